@@ -1,0 +1,28 @@
+# add_game_test(<name> SOURCES <files...> LIBS <targets...> [DISPLAY])
+# Builds one GoogleTest executable and registers its cases with CTest. Tests run with SDL's dummy
+# video driver and OpenAL's null backend, so they need no display and no sound card; a DISPLAY test
+# (drawing) keeps the X display that ./test starts under xvfb-run.
+function(add_game_test name)
+    cmake_parse_arguments(TEST "DISPLAY" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${TEST_SOURCES})
+    target_link_libraries(${name} PRIVATE ${TEST_LIBS} GTest::gtest_main GTest::gmock)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    set(environment "ALSOFT_DRIVERS=null" "SDL_AUDIODRIVER=dummy" "VEXA_NO_MODAL=1"
+        "VEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    if(TEST_DISPLAY)
+        set(labels display)
+    else()
+        list(APPEND environment "SDL_VIDEODRIVER=dummy")
+        set(labels logic)
+    endif()
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 120
+        PROPERTIES ENVIRONMENT "${environment}" LABELS "${labels}" TIMEOUT 300)
+endfunction()
+
+# add_game_benchmark(<name> SOURCES <files...> LIBS <targets...>)
+function(add_game_benchmark name)
+    cmake_parse_arguments(BENCH "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${BENCH_SOURCES})
+    target_link_libraries(${name} PRIVATE ${BENCH_LIBS} benchmark::benchmark_main)
+endfunction()
