@@ -1,6 +1,7 @@
 #include "Image.h"
 
 #include "EngineLifecycle.h"
+#include "Texture.h"
 
 #include <cctype>
 #include <string>
@@ -17,6 +18,7 @@ struct ImageFormat
 };
 
 std::vector<ImageFormat> formats;
+std::string imagePath;
 
 std::string Lower(const char* text)
 {
@@ -68,13 +70,65 @@ ImageReader ImageGetReader(const char* extension)
     return nullptr;
 }
 
-// The decoders come with the texture readers.
-Image* BmpImageRead(const char* /*path*/)
+int ImageGetFormatCount()
+{
+    return static_cast<int>(formats.size());
+}
+
+const char* ImageGetFormatExtension(const int index)
+{
+    if (index < 0 || index >= ImageGetFormatCount())
+    {
+        return nullptr;
+    }
+    return formats[static_cast<std::size_t>(index)].extension.c_str();
+}
+
+Image* ImageCreate(const int width, const int height)
+{
+    if (width < 1 || height < 1 || width > IMAGE_MAX_SIDE || height > IMAGE_MAX_SIDE)
+    {
+        return nullptr;
+    }
+    Image* image = new Image();
+    image->width = width;
+    image->height = height;
+    image->pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 255);
+    return image;
+}
+
+bool ImageDestroy(Image* image)
+{
+    if (image == nullptr)
+    {
+        return false;
+    }
+    delete image;
+    return true;
+}
+
+bool ImageSetPath(const char* path)
+{
+    if (path == nullptr)
+    {
+        return false;
+    }
+    // The caller frees its text right after the call.
+    imagePath = path;
+    return true;
+}
+
+const char* ImageGetPath()
+{
+    return imagePath.c_str();
+}
+
+Image* BmpImageDecode(const std::uint8_t* /*data*/, std::size_t /*size*/)
 {
     return nullptr;
 }
 
-Image* PngImageRead(const char* /*path*/)
+Image* PngImageDecode(const std::uint8_t* /*data*/, std::size_t /*size*/)
 {
     return nullptr;
 }
