@@ -8,7 +8,14 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
-pkg_check_modules(SQUISH REQUIRED IMPORTED_TARGET libsquish)
+# Debian's libsquish.pc names an include folder that does not exist; find the library by hand under
+# the same target name.
+find_path(SQUISH_INCLUDE_DIR squish.h REQUIRED)
+find_library(SQUISH_LIBRARY squish REQUIRED)
+add_library(PkgConfig::SQUISH UNKNOWN IMPORTED)
+set_target_properties(PkgConfig::SQUISH PROPERTIES
+    IMPORTED_LOCATION "${SQUISH_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${SQUISH_INCLUDE_DIR}")
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
