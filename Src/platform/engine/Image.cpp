@@ -3,7 +3,10 @@
 #include "EngineLifecycle.h"
 #include "Texture.h"
 
+#include "platform/files/PathResolver.h"
+
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -86,7 +89,8 @@ const char* ImageGetFormatExtension(const int index)
 
 Image* ImageCreate(const int width, const int height)
 {
-    if (width < 1 || height < 1 || width > IMAGE_MAX_SIDE || height > IMAGE_MAX_SIDE)
+    if (width < 1 || height < 1 || width > IMAGE_MAX_SIDE || height > IMAGE_MAX_SIDE ||
+        static_cast<long long>(width) * height > IMAGE_MAX_PIXELS)
     {
         return nullptr;
     }
@@ -123,12 +127,31 @@ const char* ImageGetPath()
     return imagePath.c_str();
 }
 
-Image* BmpImageDecode(const std::uint8_t* /*data*/, std::size_t /*size*/)
+bool ImageReadFileBytes(const char* path, std::vector<std::uint8_t>& bytes)
 {
-    return nullptr;
-}
-
-Image* PngImageDecode(const std::uint8_t* /*data*/, std::size_t /*size*/)
-{
-    return nullptr;
+    bytes.clear();
+    if (path == nullptr)
+    {
+        return false;
+    }
+    std::FILE* file = files::OpenFile(path, "rb");
+    if (file == nullptr)
+    {
+        return false;
+    }
+    bool good = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = good ? std::ftell(file) : -1;
+    good = good && size >= 0 && static_cast<unsigned long>(size) <= IMAGE_MAX_FILE_BYTES &&
+           std::fseek(file, 0, SEEK_SET) == 0;
+    if (good)
+    {
+        bytes.resize(static_cast<std::size_t>(size));
+        good = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    std::fclose(file);
+    if (!good)
+    {
+        bytes.clear();
+    }
+    return good;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,14 @@ bool ImageDestroy(Image* image);
 // The largest width or height any reader accepts; a bigger claim in a file is refused before any
 // allocation.
 constexpr int IMAGE_MAX_SIDE = 16384;
+// The most pixels any reader decodes (64 MiB of RGBA), whatever the sides claim.
+constexpr long long IMAGE_MAX_PIXELS = 4096LL * 4096LL;
+// The largest image file read into memory.
+constexpr std::size_t IMAGE_MAX_FILE_BYTES = 256u * 1024u * 1024u;
+
+// Reads a whole file through the path resolver; false when it is missing, unreadable or larger than
+// IMAGE_MAX_FILE_BYTES.
+bool ImageReadFileBytes(const char* path, std::vector<std::uint8_t>& bytes);
 
 // Image formats by file extension. The shell registers "bmp" and "png" readers at engine start.
 using ImageReader = Image* (*)(const char* path);
@@ -38,6 +47,10 @@ const char* ImageGetFormatExtension(int index);
 // resolver.
 Image* BmpImageRead(const char* path);
 Image* PngImageRead(const char* path);
+// DDS files: DXT1, DXT3 and DXT5 blocks and uncompressed 24- and 32-bit RGB(A); only the top image
+// is decoded.
+Image* DdsImageRead(const char* path);
 // The same decoders over bytes in memory (the fuzz targets feed these).
 Image* BmpImageDecode(const std::uint8_t* data, std::size_t size);
 Image* PngImageDecode(const std::uint8_t* data, std::size_t size);
+Image* DdsImageDecode(const std::uint8_t* data, std::size_t size);

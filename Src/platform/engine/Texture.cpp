@@ -51,11 +51,12 @@ Image* FindImage(const std::string& name)
     {
         return ReadImageFile(prefix + name, extension);
     }
+    const std::string stem = prefix + name + ".";
     const int count = ImageGetFormatCount();
     for (int i = 0; i < count; ++i)
     {
         const std::string candidate = ImageGetFormatExtension(i);
-        Image* image = ReadImageFile(prefix + name + "." + candidate, candidate);
+        Image* image = ReadImageFile(stem + candidate, candidate);
         if (image != nullptr)
         {
             return image;
