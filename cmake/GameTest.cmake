@@ -15,9 +15,12 @@ function(add_game_test name)
         list(APPEND environment "SDL_VIDEODRIVER=dummy")
         set(labels logic)
     endif()
+    # CMake 3.25 splits a list-valued ENVIRONMENT of discovered tests into separate properties, so
+    # the environment goes in front of the test command instead.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${environment}")
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "${environment}" LABELS "${labels}" TIMEOUT 300)
+        PROPERTIES LABELS "${labels}" TIMEOUT 300)
 endfunction()
 
 # add_game_benchmark(<name> SOURCES <files...> LIBS <targets...>)
