@@ -1,4 +1,8 @@
-int main()
+#include "platform/win/Win32.h"
+#include "win/win.h"
+
+int main(int argc, char** argv)
 {
-    return 0;
+    win::SetCommandLine(argc, argv);
+    return WinMain(win::GetModuleHandle(nullptr), nullptr, win::GetCommandLine(), win::SW_SHOWNORMAL);
 }

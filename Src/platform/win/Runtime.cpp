@@ -23,6 +23,10 @@ std::function<DWORD()> testClock;
 unsigned int randomState = 1;
 std::string commandLine;
 int interactiveOverride = -1;
+bool directoryOverridden = false;
+std::string directoryOverride;
+DWORD driveMask = 1u << 2; // C:
+UINT driveType = DRIVE_FIXED;
 
 bool NeedsQuotes(const char* word)
 {
@@ -144,7 +148,11 @@ const char* GetCommandLine()
 DWORD GetCurrentDirectory(const DWORD size, char* buffer)
 {
     char path[4096] = {};
-    if (getcwd(path, sizeof(path)) == nullptr)
+    if (directoryOverridden)
+    {
+        std::snprintf(path, sizeof(path), "%s", directoryOverride.c_str());
+    }
+    else if (getcwd(path, sizeof(path)) == nullptr)
     {
         return 0;
     }
@@ -173,7 +181,7 @@ char* CharUpper(char* text)
 
 DWORD GetLogicalDrives()
 {
-    return 1u << 2; // C:
+    return driveMask;
 }
 
 UINT GetDriveType(const char* root)
@@ -182,7 +190,12 @@ UINT GetDriveType(const char* root)
     {
         return DRIVE_NO_ROOT_DIR;
     }
-    return std::toupper(static_cast<unsigned char>(root[0])) == 'C' ? DRIVE_FIXED : DRIVE_NO_ROOT_DIR;
+    const int letter = std::toupper(static_cast<unsigned char>(root[0]));
+    if (letter < 'A' || letter > 'Z' || (driveMask & (1u << (letter - 'A'))) == 0)
+    {
+        return DRIVE_NO_ROOT_DIR;
+    }
+    return driveType;
 }
 
 void OutputDebugString(const char* text)
@@ -238,6 +251,24 @@ void SetClock(std::function<DWORD()> clock)
 void SetInteractive(const int interactive)
 {
     interactiveOverride = interactive;
+}
+
+void SetCurrentDirectoryText(const char* directory)
+{
+    directoryOverridden = directory != nullptr;
+    directoryOverride = directory != nullptr ? directory : "";
+}
+
+void SetDrives(const DWORD mask, const UINT type)
+{
+    driveMask = mask;
+    driveType = type;
+}
+
+void ResetDrives()
+{
+    driveMask = 1u << 2;
+    driveType = DRIVE_FIXED;
 }
 
 } // namespace test

@@ -240,6 +240,11 @@ void SetInteractive(int interactive); // -1 automatic, 0 never modal, 1 modal
 LPARAM MakeKeyLParam(int scanCode, bool extended, bool repeat);
 LPARAM MakePointLParam(int x, int y);
 HDROP MakeDrop(const char* const* paths, int count);
+// The current directory GetCurrentDirectory reports (null: the real one), and the drives
+// GetLogicalDrives reports (a bit per drive from A:; each of the given type).
+void SetCurrentDirectoryText(const char* directory);
+void SetDrives(DWORD mask, UINT driveType);
+void ResetDrives();
 int PendingMessageCount();
 void DiscardMessages();
 } // namespace test

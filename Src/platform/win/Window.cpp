@@ -1,0 +1,944 @@
+// Window, message queue, timers, keys and mouse of the Win32 stand-in, over SDL2.
+
+#include "SdlKeyTable.h"
+#include "Win32.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace win
+{
+
+struct Window
+{
+    SDL_Window* sdl = nullptr;
+    WNDPROC procedure = nullptr;
+    DWORD style = 0;
+    bool acceptsFiles = false;
+};
+
+struct DropList
+{
+    std::vector<std::string> paths;
+};
+
+namespace
+{
+
+// The frame an overlapped window adds around its client area.
+constexpr int FRAME_SIDE = 8;
+constexpr int FRAME_TOP = 31;
+// WaitMessage sleeps at most this long between looks at the queue.
+constexpr Uint32 WAIT_SLICE_MS = 50;
+
+struct WindowClass
+{
+    std::string name;
+    WNDPROC procedure = nullptr;
+};
+
+struct Timer
+{
+    HWND window = nullptr;
+    std::uintptr_t id = 0;
+    UINT period = 0;
+    DWORD due = 0;
+};
+
+struct WindowLayer
+{
+    bool sdlReady = false;
+    std::vector<WindowClass> classes;
+    std::vector<std::unique_ptr<Window>> windows;
+    std::deque<MSG> queue;
+    bool quitPending = false;
+    int quitCode = 0;
+    std::vector<Timer> timers;
+    std::array<bool, 256> keyHeld{};
+    int cursorCounter = 0;
+    DropList* pendingDrop = nullptr;
+};
+
+WindowLayer layer;
+
+bool IsOverlapped(const DWORD style)
+{
+    return (style & WS_POPUP) == 0;
+}
+
+bool StartSdl()
+{
+    if (layer.sdlReady)
+    {
+        return true;
+    }
+    // Ctrl+C stops the program as any terminal program stops.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+    {
+        // No display: carry on with windows that have no pixels.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+        {
+            OutputDebugString("Cannot start SDL video: ");
+            OutputDebugString(SDL_GetError());
+            OutputDebugString("\n");
+            return false;
+        }
+    }
+    SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
+    SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
+    layer.sdlReady = true;
+    return true;
+}
+
+Window* FindWindow(const HWND window)
+{
+    for (const std::unique_ptr<Window>& candidate : layer.windows)
+    {
+        if (candidate.get() == window)
+        {
+            return candidate.get();
+        }
+    }
+    return nullptr;
+}
+
+Window* MainWindow()
+{
+    return layer.windows.empty() ? nullptr : layer.windows.front().get();
+}
+
+Window* WindowOfSdl(const Uint32 windowId)
+{
+    for (const std::unique_ptr<Window>& candidate : layer.windows)
+    {
+        if (candidate->sdl != nullptr && SDL_GetWindowID(candidate->sdl) == windowId)
+        {
+            return candidate.get();
+        }
+    }
+    return MainWindow();
+}
+
+void Post(HWND window, const UINT message, const WPARAM wParam, const LPARAM lParam)
+{
+    MSG entry;
+    entry.hwnd = window;
+    entry.message = message;
+    entry.wParam = wParam;
+    entry.lParam = lParam;
+    entry.time = timeGetTime();
+    layer.queue.push_back(entry);
+}
+
+LPARAM MakeSize(const int width, const int height)
+{
+    return static_cast<LPARAM>((static_cast<std::uint32_t>(height & 0xFFFF) << 16) |
+                               static_cast<std::uint32_t>(width & 0xFFFF));
+}
+
+WPARAM MouseKeyFlags()
+{
+    WPARAM flags = 0;
+    const SDL_Keymod modifiers = SDL_GetModState();
+    if ((modifiers & KMOD_SHIFT) != 0)
+    {
+        flags |= MK_SHIFT;
+    }
+    if ((modifiers & KMOD_CTRL) != 0)
+    {
+        flags |= MK_CONTROL;
+    }
+    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    if ((buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0)
+    {
+        flags |= MK_LBUTTON;
+    }
+    if ((buttons & SDL_BUTTON(SDL_BUTTON_RIGHT)) != 0)
+    {
+        flags |= MK_RBUTTON;
+    }
+    return flags;
+}
+
+void SetHeld(const int virtualKey, const bool held)
+{
+    if (virtualKey > 0 && virtualKey < 256)
+    {
+        layer.keyHeld[static_cast<size_t>(virtualKey)] = held;
+    }
+}
+
+void TranslateKey(const SDL_KeyboardEvent& key, Window* window)
+{
+    int scanCode = 0;
+    bool extended = false;
+    if (!ScancodeToSet1(key.keysym.scancode, &scanCode, &extended))
+    {
+        return;
+    }
+    const bool down = key.type == SDL_KEYDOWN;
+    const int virtualKey = ScancodeToVirtualKey(key.keysym.scancode);
+    if (key.keysym.scancode == SDL_SCANCODE_LSHIFT || key.keysym.scancode == SDL_SCANCODE_RSHIFT)
+    {
+        // VK_SHIFT is either Shift: held while one of them is.
+        const Uint8* state = SDL_GetKeyboardState(nullptr);
+        SetHeld(VK_SHIFT, down || state[SDL_SCANCODE_LSHIFT] != 0 || state[SDL_SCANCODE_RSHIFT] != 0);
+    }
+    else
+    {
+        SetHeld(virtualKey, down);
+    }
+    // Keys pressed with Alt, Alt itself and F10 are system keys.
+    const bool system = (key.keysym.mod & KMOD_ALT) != 0 || key.keysym.scancode == SDL_SCANCODE_F10 ||
+                        key.keysym.scancode == SDL_SCANCODE_LALT || key.keysym.scancode == SDL_SCANCODE_RALT;
+    const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    LPARAM lParam = test::MakeKeyLParam(scanCode, extended, !down || key.repeat != 0);
+    if ((key.keysym.mod & KMOD_ALT) != 0)
+    {
+        lParam |= static_cast<LPARAM>(1u << 29);
+    }
+    if (!down)
+    {
+        lParam |= static_cast<LPARAM>(1u << 31);
+    }
+    Post(window, message, static_cast<WPARAM>(virtualKey), lParam);
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& event, Window* window)
+{
+    switch (event.event)
+    {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        {
+            int width = 0;
+            int height = 0;
+            SDL_GetWindowSize(window->sdl, &width, &height);
+            Post(window, WM_SIZE, 0, MakeSize(width, height));
+            break;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED:
+            Post(window, WM_SIZE, 1, MakeSize(0, 0));
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Post(window, WM_ACTIVATE, 1, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            layer.keyHeld.fill(false);
+            Post(window, WM_ACTIVATE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            Post(window, WM_CLOSE, 0, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+void TranslateDrop(const SDL_DropEvent& event, Window* window)
+{
+    if (event.type == SDL_DROPBEGIN)
+    {
+        delete layer.pendingDrop;
+        layer.pendingDrop = new DropList();
+        return;
+    }
+    if (event.type == SDL_DROPFILE)
+    {
+        const bool single = layer.pendingDrop == nullptr;
+        if (single)
+        {
+            layer.pendingDrop = new DropList();
+        }
+        if (event.file != nullptr)
+        {
+            layer.pendingDrop->paths.emplace_back(event.file);
+        }
+        if (!single)
+        {
+            return;
+        }
+    }
+    if (layer.pendingDrop == nullptr)
+    {
+        return;
+    }
+    DropList* drop = layer.pendingDrop;
+    layer.pendingDrop = nullptr;
+    if (!window->acceptsFiles || drop->paths.empty())
+    {
+        delete drop;
+        return;
+    }
+    Post(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+}
+
+void TranslateSdlEvent(const SDL_Event& event)
+{
+    Window* window = MainWindow();
+    if (window == nullptr)
+    {
+        if (event.type == SDL_DROPFILE)
+        {
+            SDL_free(event.drop.file);
+        }
+        return;
+    }
+    switch (event.type)
+    {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            TranslateKey(event.key, WindowOfSdl(event.key.windowID));
+            break;
+        case SDL_MOUSEMOTION:
+            Post(window, WM_MOUSEMOVE, MouseKeyFlags(), test::MakePointLParam(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        {
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            UINT message = 0;
+            if (event.button.button == SDL_BUTTON_LEFT)
+            {
+                message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+            }
+            else if (event.button.button == SDL_BUTTON_RIGHT)
+            {
+                message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+            }
+            if (message != 0)
+            {
+                Post(window, message, MouseKeyFlags(), test::MakePointLParam(event.button.x, event.button.y));
+            }
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+        {
+            int steps = event.wheel.y;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            {
+                steps = -steps;
+            }
+            const std::uint32_t delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(steps * 120));
+            Post(window, WM_MOUSEWHEEL, static_cast<WPARAM>(delta << 16) | MouseKeyFlags(), 0);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            TranslateWindowEvent(event.window, WindowOfSdl(event.window.windowID));
+            break;
+        case SDL_DROPBEGIN:
+        case SDL_DROPFILE:
+        case SDL_DROPCOMPLETE:
+            TranslateDrop(event.drop, window);
+            if (event.type == SDL_DROPFILE)
+            {
+                SDL_free(event.drop.file);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void PumpSdl()
+{
+    if (!layer.sdlReady)
+    {
+        return;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+    {
+        TranslateSdlEvent(event);
+    }
+}
+
+// Windows makes WM_TIMER only when nothing else waits.
+bool PostDueTimer()
+{
+    const DWORD now = timeGetTime();
+    for (Timer& timer : layer.timers)
+    {
+        if (static_cast<std::int32_t>(now - timer.due) >= 0)
+        {
+            timer.due = now + timer.period;
+            Post(timer.window, WM_TIMER, timer.id, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+Uint32 MillisecondsToNextTimer()
+{
+    Uint32 wait = WAIT_SLICE_MS;
+    const DWORD now = timeGetTime();
+    for (const Timer& timer : layer.timers)
+    {
+        const std::int32_t left = static_cast<std::int32_t>(timer.due - now);
+        if (left <= 0)
+        {
+            return 0;
+        }
+        wait = std::min(wait, static_cast<Uint32>(left));
+    }
+    return wait;
+}
+
+} // namespace
+
+ATOM RegisterClass(const WNDCLASS& windowClass)
+{
+    if (windowClass.lpszClassName == nullptr || windowClass.lpfnWndProc == nullptr || !StartSdl())
+    {
+        return 0;
+    }
+    for (const WindowClass& known : layer.classes)
+    {
+        if (known.name == windowClass.lpszClassName)
+        {
+            return 0;
+        }
+    }
+    layer.classes.push_back(WindowClass{windowClass.lpszClassName, windowClass.lpfnWndProc});
+    return static_cast<ATOM>(layer.classes.size());
+}
+
+HWND CreateWindow(const char* className, const char* title, const DWORD style, int /*x*/, int /*y*/, int width,
+                  int height, HWND /*parent*/, const void* /*menu*/, HINSTANCE /*instance*/,
+                  const void* /*parameter*/)
+{
+    if (className == nullptr || !StartSdl())
+    {
+        return nullptr;
+    }
+    const auto found = std::find_if(layer.classes.begin(), layer.classes.end(),
+                                    [className](const WindowClass& known) { return known.name == className; });
+    if (found == layer.classes.end())
+    {
+        return nullptr;
+    }
+    int clientWidth = width;
+    int clientHeight = height;
+    if (IsOverlapped(style))
+    {
+        clientWidth -= 2 * FRAME_SIDE;
+        clientHeight -= FRAME_TOP + FRAME_SIDE;
+    }
+    clientWidth = std::max(clientWidth, 1);
+    clientHeight = std::max(clientHeight, 1);
+    const char* caption = title != nullptr ? title : "";
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+    SDL_Window* sdl = SDL_CreateWindow(caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
+                                       clientHeight, flags | SDL_WINDOW_OPENGL);
+    if (sdl == nullptr)
+    {
+        // The dummy driver has no OpenGL: a window without pixels still serves.
+        sdl = SDL_CreateWindow(caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
+                               clientHeight, flags);
+    }
+    if (sdl == nullptr)
+    {
+        return nullptr;
+    }
+    auto window = std::make_unique<Window>();
+    window->sdl = sdl;
+    window->procedure = found->procedure;
+    window->style = style;
+    HWND handle = window.get();
+    layer.windows.push_back(std::move(window));
+    handle->procedure(handle, WM_CREATE, 0, 0);
+    handle->procedure(handle, WM_SIZE, 0, MakeSize(clientWidth, clientHeight));
+    return handle;
+}
+
+BOOL DestroyWindow(HWND window)
+{
+    Window* target = FindWindow(window);
+    if (target == nullptr)
+    {
+        return 0;
+    }
+    target->procedure(target, WM_DESTROY, 0, 0);
+    layer.timers.erase(std::remove_if(layer.timers.begin(), layer.timers.end(),
+                                      [target](const Timer& timer) { return timer.window == target; }),
+                       layer.timers.end());
+    for (const MSG& waiting : layer.queue)
+    {
+        if (waiting.hwnd == target && waiting.message == WM_DROPFILES)
+        {
+            delete reinterpret_cast<DropList*>(waiting.wParam);
+        }
+    }
+    layer.queue.erase(std::remove_if(layer.queue.begin(), layer.queue.end(),
+                                     [target](const MSG& waiting) { return waiting.hwnd == target; }),
+                      layer.queue.end());
+    SDL_DestroyWindow(target->sdl);
+    layer.windows.erase(std::remove_if(layer.windows.begin(), layer.windows.end(),
+                                       [target](const std::unique_ptr<Window>& w) { return w.get() == target; }),
+                        layer.windows.end());
+    return 1;
+}
+
+BOOL ShowWindow(HWND window, const int showCommand)
+{
+    Window* target = FindWindow(window);
+    if (target == nullptr)
+    {
+        return 0;
+    }
+    const bool wasVisible = (SDL_GetWindowFlags(target->sdl) & SDL_WINDOW_SHOWN) != 0;
+    if (showCommand == SW_HIDE)
+    {
+        SDL_HideWindow(target->sdl);
+    }
+    else
+    {
+        SDL_ShowWindow(target->sdl);
+    }
+    return wasVisible ? 1 : 0;
+}
+
+BOOL UpdateWindow(HWND window)
+{
+    return FindWindow(window) != nullptr ? 1 : 0;
+}
+
+LRESULT DefWindowProc(HWND window, const UINT message, const WPARAM wParam, const LPARAM lParam)
+{
+    // Alt+F4 asks the window to close, as Windows' default does.
+    constexpr WPARAM VK_F4 = 0x73;
+    const bool altHeld = (static_cast<std::uint32_t>(lParam) & (1u << 29)) != 0;
+    if (message == WM_SYSKEYDOWN && wParam == VK_F4 && altHeld)
+    {
+        Post(window, WM_CLOSE, 0, 0);
+    }
+    return 0;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect)
+{
+    Window* target = FindWindow(window);
+    if (target == nullptr || rect == nullptr)
+    {
+        return 0;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(target->sdl, &width, &height);
+    *rect = RECT{0, 0, width, height};
+    return 1;
+}
+
+BOOL AdjustWindowRect(RECT* rect, const DWORD style, BOOL /*menu*/)
+{
+    if (rect == nullptr)
+    {
+        return 0;
+    }
+    if (IsOverlapped(style))
+    {
+        rect->left -= FRAME_SIDE;
+        rect->top -= FRAME_TOP;
+        rect->right += FRAME_SIDE;
+        rect->bottom += FRAME_SIDE;
+    }
+    return 1;
+}
+
+std::intptr_t SetWindowLong(HWND window, const int index, const std::intptr_t value)
+{
+    Window* target = FindWindow(window);
+    if (target == nullptr || index != GWL_STYLE)
+    {
+        return 0;
+    }
+    const std::intptr_t previous = static_cast<std::intptr_t>(target->style);
+    target->style = static_cast<DWORD>(value);
+    return previous;
+}
+
+BOOL SetWindowPos(HWND window, HWND /*insertAfter*/, const int x, const int y, const int width, const int height,
+                  const UINT flags)
+{
+    Window* target = FindWindow(window);
+    if (target == nullptr)
+    {
+        return 0;
+    }
+    if ((flags & SWP_FRAMECHANGED) != 0)
+    {
+        // A bare popup is the full-screen window of an exclusive mode.
+        const bool popup = !IsOverlapped(target->style);
+        SDL_SetWindowBordered(target->sdl, popup ? SDL_FALSE : SDL_TRUE);
+        SDL_SetWindowFullscreen(target->sdl, popup ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    if ((flags & SWP_NOMOVE) == 0)
+    {
+        SDL_SetWindowPosition(target->sdl, x, y);
+    }
+    if ((flags & SWP_NOSIZE) == 0)
+    {
+        int clientWidth = width;
+        int clientHeight = height;
+        if (IsOverlapped(target->style))
+        {
+            clientWidth -= 2 * FRAME_SIDE;
+            clientHeight -= FRAME_TOP + FRAME_SIDE;
+        }
+        SDL_SetWindowSize(target->sdl, std::max(clientWidth, 1), std::max(clientHeight, 1));
+    }
+    return 1;
+}
+
+BOOL SetWindowText(HWND window, const char* text)
+{
+    Window* target = FindWindow(window);
+    if (target == nullptr)
+    {
+        return 0;
+    }
+    SDL_SetWindowTitle(target->sdl, text != nullptr ? text : "");
+    return 1;
+}
+
+HINSTANCE GetModuleHandle(const char* /*name*/)
+{
+    static int instance = 0;
+    return &instance;
+}
+
+BOOL PeekMessage(MSG* message, HWND /*window*/, UINT /*filterMin*/, UINT /*filterMax*/, const UINT removeFlags)
+{
+    if (message == nullptr)
+    {
+        return 0;
+    }
+    PumpSdl();
+    if (layer.queue.empty() && !layer.quitPending)
+    {
+        PostDueTimer();
+    }
+    if (!layer.queue.empty())
+    {
+        *message = layer.queue.front();
+        if ((removeFlags & PM_REMOVE) != 0)
+        {
+            layer.queue.pop_front();
+        }
+        return 1;
+    }
+    if (layer.quitPending)
+    {
+        *message = MSG{};
+        message->message = WM_QUIT;
+        message->wParam = static_cast<WPARAM>(layer.quitCode);
+        message->time = timeGetTime();
+        if ((removeFlags & PM_REMOVE) != 0)
+        {
+            layer.quitPending = false;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+BOOL TranslateMessage(const MSG* message)
+{
+    // Nobody reads character messages, so none are made.
+    return message != nullptr && (message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) ? 1 : 0;
+}
+
+LRESULT DispatchMessage(const MSG* message)
+{
+    if (message == nullptr)
+    {
+        return 0;
+    }
+    Window* target = message->hwnd != nullptr ? FindWindow(message->hwnd) : MainWindow();
+    if (target == nullptr)
+    {
+        if (message->message == WM_DROPFILES)
+        {
+            DragFinish(reinterpret_cast<HDROP>(message->wParam));
+        }
+        return 0;
+    }
+    return target->procedure(target, message->message, message->wParam, message->lParam);
+}
+
+BOOL WaitMessage()
+{
+    PumpSdl();
+    if (!layer.queue.empty() || layer.quitPending)
+    {
+        return 1;
+    }
+    const Uint32 wait = MillisecondsToNextTimer();
+    if (wait > 0 && layer.sdlReady)
+    {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+    }
+    return 1;
+}
+
+void PostQuitMessage(const int exitCode)
+{
+    layer.quitPending = true;
+    layer.quitCode = exitCode;
+}
+
+BOOL PostMessage(HWND window, const UINT message, const WPARAM wParam, const LPARAM lParam)
+{
+    if (message == WM_QUIT)
+    {
+        PostQuitMessage(static_cast<int>(wParam));
+        return 1;
+    }
+    Post(window, message, wParam, lParam);
+    return 1;
+}
+
+LRESULT SendMessage(HWND window, const UINT message, const WPARAM wParam, const LPARAM lParam)
+{
+    Window* target = window != nullptr ? FindWindow(window) : MainWindow();
+    if (target == nullptr)
+    {
+        return 0;
+    }
+    return target->procedure(target, message, wParam, lParam);
+}
+
+std::uintptr_t SetTimer(HWND window, const std::uintptr_t id, const UINT milliseconds, const void* /*callback*/)
+{
+    if (FindWindow(window) == nullptr)
+    {
+        return 0;
+    }
+    const UINT period = std::max<UINT>(milliseconds, 1);
+    for (Timer& timer : layer.timers)
+    {
+        if (timer.window == window && timer.id == id)
+        {
+            timer.period = period;
+            timer.due = timeGetTime() + period;
+            return id;
+        }
+    }
+    layer.timers.push_back(Timer{window, id, period, timeGetTime() + period});
+    return id;
+}
+
+BOOL KillTimer(HWND window, const std::uintptr_t id)
+{
+    const size_t before = layer.timers.size();
+    layer.timers.erase(std::remove_if(layer.timers.begin(), layer.timers.end(),
+                                      [window, id](const Timer& timer)
+                                      { return timer.window == window && timer.id == id; }),
+                       layer.timers.end());
+    return layer.timers.size() != before ? 1 : 0;
+}
+
+std::int16_t GetAsyncKeyState(const int virtualKey)
+{
+    if (virtualKey <= 0 || virtualKey >= 256)
+    {
+        return 0;
+    }
+    return layer.keyHeld[static_cast<size_t>(virtualKey)] ? static_cast<std::int16_t>(0x8000) : 0;
+}
+
+int ShowCursor(const BOOL show)
+{
+    layer.cursorCounter += show != 0 ? 1 : -1;
+    if (layer.sdlReady)
+    {
+        SDL_ShowCursor(layer.cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    }
+    return layer.cursorCounter;
+}
+
+BOOL ClientToScreen(HWND window, POINT* point)
+{
+    Window* target = FindWindow(window);
+    if (target == nullptr || point == nullptr)
+    {
+        return 0;
+    }
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(target->sdl, &x, &y);
+    point->x += x;
+    point->y += y;
+    return 1;
+}
+
+BOOL SetCursorPos(const int x, const int y)
+{
+    Window* target = MainWindow();
+    if (target == nullptr)
+    {
+        return 0;
+    }
+    int windowX = 0;
+    int windowY = 0;
+    SDL_GetWindowPosition(target->sdl, &windowX, &windowY);
+    SDL_WarpMouseInWindow(target->sdl, x - windowX, y - windowY);
+    return 1;
+}
+
+HWND SetCapture(HWND window)
+{
+    if (FindWindow(window) != nullptr)
+    {
+        SDL_CaptureMouse(SDL_TRUE);
+    }
+    return nullptr;
+}
+
+BOOL ReleaseCapture()
+{
+    if (layer.sdlReady)
+    {
+        SDL_CaptureMouse(SDL_FALSE);
+    }
+    return 1;
+}
+
+BOOL ClipCursor(const RECT* rect)
+{
+    Window* target = MainWindow();
+    if (target != nullptr)
+    {
+        SDL_SetWindowGrab(target->sdl, rect != nullptr ? SDL_TRUE : SDL_FALSE);
+    }
+    return 1;
+}
+
+void DragAcceptFiles(HWND window, const BOOL accept)
+{
+    Window* target = FindWindow(window);
+    if (target == nullptr)
+    {
+        return;
+    }
+    target->acceptsFiles = accept != 0;
+    SDL_EventState(SDL_DROPFILE, accept != 0 ? SDL_ENABLE : SDL_DISABLE);
+}
+
+UINT DragQueryFile(HDROP drop, const UINT index, char* buffer, const UINT size)
+{
+    if (drop == nullptr)
+    {
+        return 0;
+    }
+    if (index == 0xFFFFFFFFu)
+    {
+        return static_cast<UINT>(drop->paths.size());
+    }
+    if (index >= drop->paths.size())
+    {
+        return 0;
+    }
+    const std::string& path = drop->paths[index];
+    if (buffer == nullptr || size == 0)
+    {
+        return static_cast<UINT>(path.size());
+    }
+    const size_t copied = std::min<size_t>(path.size(), size - 1);
+    std::memcpy(buffer, path.data(), copied);
+    buffer[copied] = '\0';
+    return static_cast<UINT>(copied);
+}
+
+void DragFinish(HDROP drop)
+{
+    delete drop;
+}
+
+void* GetNativeWindow(HWND window)
+{
+    Window* target = FindWindow(window);
+    return target != nullptr ? target->sdl : nullptr;
+}
+
+bool IsWindowFocused(HWND window)
+{
+    Window* target = FindWindow(window);
+    return target != nullptr && (SDL_GetWindowFlags(target->sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+namespace test
+{
+
+void SetKeyHeld(const int virtualKey, const bool held)
+{
+    SetHeld(virtualKey, held);
+}
+
+LPARAM MakeKeyLParam(const int scanCode, const bool extended, const bool repeat)
+{
+    std::uint32_t bits = 1; // repeat count
+    bits |= static_cast<std::uint32_t>(scanCode & 0xFF) << 16;
+    if (extended)
+    {
+        bits |= 1u << 24;
+    }
+    if (repeat)
+    {
+        bits |= 1u << 30;
+    }
+    return static_cast<LPARAM>(bits);
+}
+
+LPARAM MakePointLParam(const int x, const int y)
+{
+    return MakeSize(x, y);
+}
+
+HDROP MakeDrop(const char* const* paths, const int count)
+{
+    DropList* drop = new DropList();
+    for (int i = 0; i < count; ++i)
+    {
+        drop->paths.emplace_back(paths[i] != nullptr ? paths[i] : "");
+    }
+    return drop;
+}
+
+int PendingMessageCount()
+{
+    PumpSdl();
+    return static_cast<int>(layer.queue.size()) + (layer.quitPending ? 1 : 0);
+}
+
+void DiscardMessages()
+{
+    PumpSdl();
+    for (const MSG& waiting : layer.queue)
+    {
+        if (waiting.message == WM_DROPFILES)
+        {
+            delete reinterpret_cast<DropList*>(waiting.wParam);
+        }
+    }
+    layer.queue.clear();
+    layer.quitPending = false;
+    layer.quitCode = 0;
+    layer.timers.clear();
+    layer.keyHeld.fill(false);
+}
+
+} // namespace test
+
+} // namespace win
