@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/physics/Physics.h"
+
+#include <cstdint>
+#include <vector>
+
+// The game's physics world: the SDK object, its one scene, the controller manager, and the lists of
+// every controller and actor the game made in it, so that it can release them all when it goes.
+// A new world is made at every level load and reset.
+//
+// When the SDK cannot be made the world has no scene: IsReady is false, and every operation below
+// does nothing (no step, no timing, no hits), so the game can tell the player and leave the level.
+class PhysicsWorld
+{
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    bool IsReady() const { return scene != nullptr; }
+
+    // The play frame's timing and step; GetTiming gives 0 substeps without a scene.
+    void SetTiming(float maxTimestep, std::uint32_t maxIter, int method);
+    void GetTiming(float& maxTimestep, std::uint32_t& maxIter, int& method, std::uint32_t* numSubSteps) const;
+    void Step(float dt);
+    void UpdateControllers();
+
+    // Takes the controller out of the list, deletes its kinematic actor's user data and releases it;
+    // one that is not listed is released all the same. Null is ignored.
+    void RemoveController(NxController* controller);
+
+    std::uint32_t RaycastAllShapes(const PhysicsRay& ray, RaycastReport& report, int shapeType,
+                                   std::uint32_t groups, float maxDistance, std::uint32_t hintFlags,
+                                   const void* groupsMask);
+
+    PhysicsSDK* sdk = nullptr;
+    NxScene* scene = nullptr;
+    PhysicsVec3 gravity;
+    ControllerManager controllerManager;
+    std::vector<NxController*> controllers; // creation order
+    std::vector<PhysicsActor*> actors;      // level objects' actors, creation order
+
+private:
+    void Init();
+};
+
+// The current world, through which the chain code reaches it. The level load sets it; a world that
+// is destroyed while it is current clears it.
+extern PhysicsWorld* thePhysicsWorld;
