@@ -59,8 +59,9 @@ bool HtmlLog::Open(const char* name)
     {
         return false;
     }
-    const std::string page = "<HTML>\n<TITLE>" + started + "</TITLE>\n<BODY BGCOLOR= 000000>\n<FONT COLOR= FFFFFF>" +
-                             started + "</FONT><BR><BR>\n</BODY>\n</HTML>";
+    const std::string page = "<HTML>\n<TITLE>" + started +
+                             "</TITLE>\n<BODY BGCOLOR= 000000>\n<FONT COLOR= FFFFFF>" + started +
+                             "</FONT><BR><BR>\n</BODY>\n</HTML>";
     const std::string bytes = WithCrLf(page);
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     enabled = 1;
@@ -88,8 +89,8 @@ void HtmlLog::Print(const int level, const char* format, ...)
     }
     if (std::fseek(file, -CLOSING_TAGS_SIZE, SEEK_END) == 0)
     {
-        const std::string line = std::string("<FONT COLOR= \"") + GetLevelColour(level) + "\">" + prefix + message +
-                                 "</PRE></FONT>\n</BODY>\n</HTML>";
+        const std::string line = std::string("<FONT COLOR= \"") + GetLevelColour(level) + "\">" + prefix +
+                                 message + "</PRE></FONT>\n</BODY>\n</HTML>";
         const std::string bytes = WithCrLf(line);
         std::fwrite(bytes.data(), 1, bytes.size(), file);
     }

@@ -259,7 +259,8 @@ const std::int32_t KeyCodeTable[256] = {
 };
 // clang-format on
 
-int WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, const char* /*commandLine*/, const int showCommand)
+int WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, const char* /*commandLine*/,
+            const int showCommand)
 {
     if (ShellDispatchEvent(SHELL_EVENT_INITIALISE, nullptr) == EVENT_ERROR)
     {
@@ -359,7 +360,8 @@ LRESULT ShellWindowProc(HWND window, const UINT message, const WPARAM wParam, co
             const RECT* drag = reinterpret_cast<const RECT*>(lParam);
             if (drag != nullptr)
             {
-                SetWindowPos(window, nullptr, 0, 0, drag->right - drag->left, drag->bottom - drag->top, SWP_NOMOVE);
+                SetWindowPos(window, nullptr, 0, 0, drag->right - drag->left, drag->bottom - drag->top,
+                             SWP_NOMOVE);
             }
             return 0;
         }

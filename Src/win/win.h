@@ -94,7 +94,8 @@ extern const std::int32_t KeyCodeTable[256];
 // The second copy of the instance handle, which the pad set-up reads.
 extern win::HINSTANCE shellInstance;
 
-int WinMain(win::HINSTANCE instance, win::HINSTANCE previousInstance, const char* commandLine, int showCommand);
+int WinMain(win::HINSTANCE instance, win::HINSTANCE previousInstance, const char* commandLine,
+            int showCommand);
 win::LRESULT ShellWindowProc(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 win::ATOM ShellRegisterClass(win::HINSTANCE instance);
 win::HWND ShellCreateWindow(win::HINSTANCE instance);

@@ -91,6 +91,7 @@ FileSystem* Win32FileSystemCreate(const char* name, const char* devicePrefix, co
     {
         return nullptr;
     }
+    engine_test::RecordCall("Win32FileSystemCreate");
     if (FileSystemManagerGet(name) != nullptr || engine_test::ShouldFail("Win32FileSystemCreate"))
     {
         return nullptr;

@@ -247,6 +247,8 @@ void SetDrives(DWORD mask, UINT driveType);
 void ResetDrives();
 int PendingMessageCount();
 void DiscardMessages();
+// Destroys every window and forgets every class, as at program start.
+void ResetWindows();
 } // namespace test
 
 } // namespace win

@@ -301,7 +301,8 @@ void TranslateSdlEvent(const SDL_Event& event)
             TranslateKey(event.key, WindowOfSdl(event.key.windowID));
             break;
         case SDL_MOUSEMOTION:
-            Post(window, WM_MOUSEMOVE, MouseKeyFlags(), test::MakePointLParam(event.motion.x, event.motion.y));
+            Post(window, WM_MOUSEMOVE, MouseKeyFlags(),
+                 test::MakePointLParam(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -414,16 +415,17 @@ ATOM RegisterClass(const WNDCLASS& windowClass)
     return static_cast<ATOM>(layer.classes.size());
 }
 
-HWND CreateWindow(const char* className, const char* title, const DWORD style, int /*x*/, int /*y*/, int width,
-                  int height, HWND /*parent*/, const void* /*menu*/, HINSTANCE /*instance*/,
+HWND CreateWindow(const char* className, const char* title, const DWORD style, int /*x*/, int /*y*/,
+                  int width, int height, HWND /*parent*/, const void* /*menu*/, HINSTANCE /*instance*/,
                   const void* /*parameter*/)
 {
     if (className == nullptr || !StartSdl())
     {
         return nullptr;
     }
-    const auto found = std::find_if(layer.classes.begin(), layer.classes.end(),
-                                    [className](const WindowClass& known) { return known.name == className; });
+    const auto found =
+        std::find_if(layer.classes.begin(), layer.classes.end(),
+                     [className](const WindowClass& known) { return known.name == className; });
     if (found == layer.classes.end())
     {
         return nullptr;
@@ -485,7 +487,8 @@ BOOL DestroyWindow(HWND window)
                       layer.queue.end());
     SDL_DestroyWindow(target->sdl);
     layer.windows.erase(std::remove_if(layer.windows.begin(), layer.windows.end(),
-                                       [target](const std::unique_ptr<Window>& w) { return w.get() == target; }),
+                                       [target](const std::unique_ptr<Window>& w)
+                                       { return w.get() == target; }),
                         layer.windows.end());
     return 1;
 }
@@ -568,8 +571,8 @@ std::intptr_t SetWindowLong(HWND window, const int index, const std::intptr_t va
     return previous;
 }
 
-BOOL SetWindowPos(HWND window, HWND /*insertAfter*/, const int x, const int y, const int width, const int height,
-                  const UINT flags)
+BOOL SetWindowPos(HWND window, HWND /*insertAfter*/, const int x, const int y, const int width,
+                  const int height, const UINT flags)
 {
     Window* target = FindWindow(window);
     if (target == nullptr)
@@ -618,7 +621,8 @@ HINSTANCE GetModuleHandle(const char* /*name*/)
     return &instance;
 }
 
-BOOL PeekMessage(MSG* message, HWND /*window*/, UINT /*filterMin*/, UINT /*filterMax*/, const UINT removeFlags)
+BOOL PeekMessage(MSG* message, HWND /*window*/, UINT /*filterMin*/, UINT /*filterMax*/,
+                 const UINT removeFlags)
 {
     if (message == nullptr)
     {
@@ -656,7 +660,8 @@ BOOL PeekMessage(MSG* message, HWND /*window*/, UINT /*filterMin*/, UINT /*filte
 BOOL TranslateMessage(const MSG* message)
 {
     // Nobody reads character messages, so none are made.
-    return message != nullptr && (message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) ? 1 : 0;
+    return message != nullptr && (message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) ? 1
+                                                                                                       : 0;
 }
 
 LRESULT DispatchMessage(const MSG* message)
@@ -719,7 +724,8 @@ LRESULT SendMessage(HWND window, const UINT message, const WPARAM wParam, const 
     return target->procedure(target, message, wParam, lParam);
 }
 
-std::uintptr_t SetTimer(HWND window, const std::uintptr_t id, const UINT milliseconds, const void* /*callback*/)
+std::uintptr_t SetTimer(HWND window, const std::uintptr_t id, const UINT milliseconds,
+                        const void* /*callback*/)
 {
     if (FindWindow(window) == nullptr)
     {
@@ -937,6 +943,18 @@ void DiscardMessages()
     layer.quitCode = 0;
     layer.timers.clear();
     layer.keyHeld.fill(false);
+}
+
+void ResetWindows()
+{
+    DiscardMessages();
+    for (const std::unique_ptr<Window>& window : layer.windows)
+    {
+        SDL_DestroyWindow(window->sdl);
+    }
+    layer.windows.clear();
+    layer.classes.clear();
+    layer.cursorCounter = 0;
 }
 
 } // namespace test

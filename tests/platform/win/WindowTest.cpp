@@ -28,8 +28,9 @@ protected:
         windowClass.lpfnWndProc = RecordingProcedure;
         windowClass.lpszClassName = "TestClass";
         win::RegisterClass(windowClass);
-        window = win::CreateWindow("TestClass", "test", win::WS_OVERLAPPEDWINDOW, win::CW_USEDEFAULT,
-                                   win::CW_USEDEFAULT, 1024 + 16, 768 + 39, nullptr, nullptr, nullptr, nullptr);
+        window =
+            win::CreateWindow("TestClass", "test", win::WS_OVERLAPPEDWINDOW, win::CW_USEDEFAULT,
+                              win::CW_USEDEFAULT, 1024 + 16, 768 + 39, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         win::test::DiscardMessages();
     }
@@ -69,8 +70,8 @@ SDL_Event KeyEvent(const Uint32 type, const SDL_Scancode scancode, const Uint16 
 TEST_F(WindowLayerTest, CreationRunsTheProcedureWithCreateAndTheClientSize)
 {
     seen.clear();
-    win::HWND second = win::CreateWindow("TestClass", "second", win::WS_OVERLAPPEDWINDOW, 0, 0, 640 + 16, 480 + 39,
-                                         nullptr, nullptr, nullptr, nullptr);
+    win::HWND second = win::CreateWindow("TestClass", "second", win::WS_OVERLAPPEDWINDOW, 0, 0, 640 + 16,
+                                         480 + 39, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].message, win::WM_CREATE);
@@ -85,7 +86,8 @@ TEST_F(WindowLayerTest, CreationRunsTheProcedureWithCreateAndTheClientSize)
     win::DestroyWindow(second);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].message, win::WM_DESTROY);
-    EXPECT_EQ(win::CreateWindow("NoSuchClass", "x", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(win::CreateWindow("NoSuchClass", "x", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
 }
 
 TEST_F(WindowLayerTest, AdjustWindowRectAndCreateWindowAgreeOnTheFrame)
@@ -127,12 +129,9 @@ TEST_F(WindowLayerTest, SdlKeysBecomeKeyMessagesWithSetOneScanCodes)
         win::WPARAM virtualKey;
     };
     const Expected expected[] = {
-        {win::WM_KEYDOWN, 1, false, false, 27},
-        {win::WM_KEYDOWN, 71, true, false, win::VK_HOME},
-        {win::WM_KEYDOWN, 71, true, true, win::VK_HOME},
-        {win::WM_KEYUP, 71, true, true, win::VK_HOME},
-        {win::WM_SYSKEYDOWN, 45, false, false, 'X'},
-        {win::WM_SYSKEYDOWN, 68, false, false, win::VK_F10},
+        {win::WM_KEYDOWN, 1, false, false, 27},           {win::WM_KEYDOWN, 71, true, false, win::VK_HOME},
+        {win::WM_KEYDOWN, 71, true, true, win::VK_HOME},  {win::WM_KEYUP, 71, true, true, win::VK_HOME},
+        {win::WM_SYSKEYDOWN, 45, false, false, 'X'},      {win::WM_SYSKEYDOWN, 68, false, false, win::VK_F10},
         {win::WM_SYSKEYUP, 68, false, true, win::VK_F10},
     };
     for (size_t i = 0; i < messages.size(); ++i)
@@ -253,15 +252,24 @@ TEST(SdlKeyTable, MapsTheKeysTheShellTableNames)
         bool extended;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_ESCAPE, 1, false},      {SDL_SCANCODE_0, 11, false},
-        {SDL_SCANCODE_NONUSHASH, 43, false},  {SDL_SCANCODE_BACKSLASH, 43, false},
-        {SDL_SCANCODE_NONUSBACKSLASH, 86, false}, {SDL_SCANCODE_KP_7, 71, false},
-        {SDL_SCANCODE_HOME, 71, true},        {SDL_SCANCODE_KP_ENTER, 28, true},
-        {SDL_SCANCODE_RCTRL, 29, true},       {SDL_SCANCODE_KP_DIVIDE, 53, true},
-        {SDL_SCANCODE_PRINTSCREEN, 55, true}, {SDL_SCANCODE_RALT, 56, true},
-        {SDL_SCANCODE_NUMLOCKCLEAR, 69, true}, {SDL_SCANCODE_PAUSE, 69, false},
-        {SDL_SCANCODE_SCROLLLOCK, 70, false}, {SDL_SCANCODE_LGUI, 91, true},
-        {SDL_SCANCODE_DELETE, 83, true},      {SDL_SCANCODE_F12, 88, false},
+        {SDL_SCANCODE_ESCAPE, 1, false},
+        {SDL_SCANCODE_0, 11, false},
+        {SDL_SCANCODE_NONUSHASH, 43, false},
+        {SDL_SCANCODE_BACKSLASH, 43, false},
+        {SDL_SCANCODE_NONUSBACKSLASH, 86, false},
+        {SDL_SCANCODE_KP_7, 71, false},
+        {SDL_SCANCODE_HOME, 71, true},
+        {SDL_SCANCODE_KP_ENTER, 28, true},
+        {SDL_SCANCODE_RCTRL, 29, true},
+        {SDL_SCANCODE_KP_DIVIDE, 53, true},
+        {SDL_SCANCODE_PRINTSCREEN, 55, true},
+        {SDL_SCANCODE_RALT, 56, true},
+        {SDL_SCANCODE_NUMLOCKCLEAR, 69, true},
+        {SDL_SCANCODE_PAUSE, 69, false},
+        {SDL_SCANCODE_SCROLLLOCK, 70, false},
+        {SDL_SCANCODE_LGUI, 91, true},
+        {SDL_SCANCODE_DELETE, 83, true},
+        {SDL_SCANCODE_F12, 88, false},
     };
     for (const Case& entry : cases)
     {
