@@ -240,8 +240,9 @@ PhysicsVec3 NxController::Slide(const PhysicsVec3& from, const PhysicsVec3& moti
         Record(trace, hit);
 
         btVector3 normal = ToBullet(hit.normal);
-        // Too steep to walk up: it stops the controller as a wall would, whatever its tilt.
-        if (normal.y() >= 0.0f && normal.y() < slopeLimit)
+        // Too steep to walk up, or an overhang: it stops the controller as an upright wall would,
+        // whatever its tilt, so sliding along it never lifts or sinks the box.
+        if (normal.y() > -slopeLimit && normal.y() < slopeLimit)
         {
             trace.blockedByWall = true;
             const btVector3 across(normal.x(), 0.0f, normal.z());
