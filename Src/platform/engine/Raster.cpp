@@ -7,8 +7,9 @@ RasterReleaseHook releaseHook = nullptr;
 
 Raster* RasterCreate(const int width, const int height, const int depth, const int type)
 {
-    const bool knownType = type == RASTER_TYPE_NORMAL || type == RASTER_TYPE_ZBUFFER || type == RASTER_TYPE_CAMERA ||
-                           type == RASTER_TYPE_TEXTURE || type == RASTER_TYPE_CAMERA_TEXTURE;
+    const bool knownType = type == RASTER_TYPE_NORMAL || type == RASTER_TYPE_ZBUFFER ||
+                           type == RASTER_TYPE_CAMERA || type == RASTER_TYPE_TEXTURE ||
+                           type == RASTER_TYPE_CAMERA_TEXTURE;
     if (width < 0 || height < 0 || !knownType)
     {
         return nullptr;
