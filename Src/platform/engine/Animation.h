@@ -69,7 +69,8 @@ float AnimationGetDuration(const Animation* animation);
 int AnimationGetNumNodes(const Animation* animation);
 // Reads the clip of a file (through the path resolver); null on any failure.
 Animation* AnimationRead(const char* path);
-// Reads one animation chunk from the stream's current position; null on any failure.
+// Reads an animation chunk body: the stream stands just after the header StreamFindChunk found.
+// Null on any failure.
 Animation* AnimationStreamRead(Stream* stream);
 // Writes an animation chunk (header included); false when the clip is not valid.
 bool AnimationStreamWrite(const Animation* animation, Stream* stream);

@@ -10,6 +10,7 @@ struct Light;
 struct Camera;
 struct World;
 struct Clump;
+struct Stream;
 
 using AtomicCallBack = Atomic* (*)(Atomic* atomic, void* data);
 using ClumpLightCallBack = Light* (*)(Light* light, void* data);
@@ -61,3 +62,14 @@ Clump* ClumpRender(Clump* clump);
 // The box of all atomics' first-morph-target vertices in the root frame's space (each vertex through
 // the atomic frame's LTM followed by the inverse of the root frame's LTM). False when no vertex.
 bool ClumpGetBoundingBox(Clump* clump, BBox* box);
+
+// Reads a clump chunk body: the stream stands just after the 0x10 header that StreamFindChunk found.
+// Material textures are read with TextureRead (through the current read callback); a texture that is
+// not found leaves its material untextured. Null, with everything built freed, on any bad data.
+Clump* ClumpStreamRead(Stream* stream);
+// Writes a clump chunk (header included): frames, hierarchies, geometries with materials and skins,
+// atomics. False when the clump cannot be written (no root frame, an atomic outside its frame tree).
+bool ClumpStreamWrite(const Clump* clump, Stream* stream);
+// File helpers for the content builder and tests: the first clump chunk of a file; one clump a file.
+Clump* ClumpRead(const char* path);
+bool ClumpWrite(const Clump* clump, const char* path);

@@ -13,4 +13,6 @@
 #include "platform/engine/Material.h"
 #include "platform/engine/Raster.h"
 #include "platform/engine/Skin.h"
+#include "platform/engine/Spline.h"
+#include "platform/engine/Stream.h"
 #include "platform/engine/World.h"

@@ -10,4 +10,7 @@ target_sources(platform_engine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Light.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Material.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Raster.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SceneFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Spline.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Stream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/World.cpp)

@@ -61,3 +61,6 @@ void WorldSetRenderHook(WorldRenderHook hook);
 World* WorldStreamRead(Stream* stream);
 // Writes a world chunk (header included).
 bool WorldStreamWrite(const World* world, Stream* stream);
+// File helpers: the first world chunk of a file; one world a file.
+World* WorldRead(const char* path);
+bool WorldWrite(const World* world, const char* path);
