@@ -63,16 +63,16 @@ bool HeaderIsSane(const std::uint8_t* data, const std::size_t size)
     {
         return false;
     }
-    // Plain rows must all be in the file; run-length data can be shorter.
-    if (compression == 0)
+    // Plain rows (with or without bit fields) must all be in the file. Run-length data packs at most
+    // 255 pixels into two bytes.
+    constexpr int plain = 0;
+    constexpr int bitFields = 3;
+    if (compression == plain || compression == bitFields)
     {
         const long long rowBytes = ((width * bitsPerPixel + 31) / 32) * 4;
-        if (rowBytes * height > static_cast<long long>(size))
-        {
-            return false;
-        }
+        return rowBytes * height <= static_cast<long long>(size);
     }
-    return true;
+    return width * height <= 128LL * static_cast<long long>(size);
 }
 
 } // namespace

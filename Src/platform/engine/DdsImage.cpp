@@ -111,14 +111,12 @@ std::uint8_t ChannelValue(const Channel& channel, const std::uint32_t pixel, con
     return static_cast<std::uint8_t>((value * 255u + channel.maximum / 2) / channel.maximum);
 }
 
-Image* DecodeUncompressed(const DdsHeader& header, const std::uint8_t* data, const std::size_t available,
-                          Image* image)
+Image* DecodeUncompressed(const DdsHeader& header, const std::uint8_t* data, Image* image)
 {
     const std::uint32_t bytesPerPixel = header.bitCount / 8;
-    const std::size_t needed = static_cast<std::size_t>(header.width) * header.height * bytesPerPixel;
     const bool hasAlpha = (header.formatFlags & PIXEL_ALPHA) != 0 && header.masks[3] != 0;
     Channel channels[4];
-    bool good = needed <= available;
+    bool good = true;
     for (int i = 0; i < 4 && good; ++i)
     {
         const std::uint32_t mask = (i == 3 && !hasAlpha) ? 0 : header.masks[i];
@@ -149,33 +147,75 @@ Image* DecodeUncompressed(const DdsHeader& header, const std::uint8_t* data, con
     return image;
 }
 
-Image* DecodeBlocks(const DdsHeader& header, const std::uint8_t* data, const std::size_t available,
-                    Image* image)
+int SquishFlags(const DdsHeader& header)
 {
-    int flags = 0;
     if (header.fourCC == FourCC('D', 'X', 'T', '1'))
     {
-        flags = squish::kDxt1;
+        return squish::kDxt1;
     }
-    else if (header.fourCC == FourCC('D', 'X', 'T', '3'))
+    if (header.fourCC == FourCC('D', 'X', 'T', '3'))
     {
-        flags = squish::kDxt3;
+        return squish::kDxt3;
     }
-    else if (header.fourCC == FourCC('D', 'X', 'T', '5'))
+    if (header.fourCC == FourCC('D', 'X', 'T', '5'))
     {
-        flags = squish::kDxt5;
+        return squish::kDxt5;
     }
-    const int width = static_cast<int>(header.width);
-    const int height = static_cast<int>(header.height);
-    if (flags == 0 ||
-        static_cast<std::size_t>(squish::GetStorageRequirements(width, height, flags)) > available)
+    return 0;
+}
+
+// The bytes the top image takes, or 0 for a format this reader does not know.
+std::size_t TopImageBytes(const DdsHeader& header)
+{
+    if ((header.formatFlags & PIXEL_FOURCC) != 0)
     {
-        ImageDestroy(image);
-        return nullptr;
+        const int flags = SquishFlags(header);
+        if (flags == 0)
+        {
+            return 0;
+        }
+        return static_cast<std::size_t>(squish::GetStorageRequirements(
+            static_cast<int>(header.width), static_cast<int>(header.height), flags));
     }
-    squish::DecompressImage(image->pixels.data(), width, height, data, flags);
+    if ((header.formatFlags & PIXEL_RGB) != 0 && (header.bitCount == 24 || header.bitCount == 32))
+    {
+        return static_cast<std::size_t>(header.width) * header.height * (header.bitCount / 8);
+    }
+    return 0;
+}
+
+// Block by block on this thread: the library's whole-image call starts a team of threads for every
+// texture, which costs more than the decoding of the game's small textures.
+void DecodeBlocks(Image* image, const std::uint8_t* blocks, const int flags)
+{
+    const std::size_t blockBytes = flags == squish::kDxt1 ? 8 : 16;
+    std::uint8_t block[16 * 4];
+    for (int top = 0; top < image->height; top += 4)
+    {
+        for (int left = 0; left < image->width; left += 4)
+        {
+            squish::Decompress(block, blocks, flags);
+            blocks += blockBytes;
+            // The last blocks of an odd size reach past the image; those pixels are dropped.
+            for (int y = 0; y < 4 && top + y < image->height; ++y)
+            {
+                for (int x = 0; x < 4 && left + x < image->width; ++x)
+                {
+                    const std::size_t target =
+                        (static_cast<std::size_t>(top + y) * static_cast<std::size_t>(image->width) +
+                         static_cast<std::size_t>(left + x)) *
+                        4;
+                    const std::size_t source = static_cast<std::size_t>(y * 4 + x) * 4;
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        image->pixels[target + static_cast<std::size_t>(c)] =
+                            block[source + static_cast<std::size_t>(c)];
+                    }
+                }
+            }
+        }
+    }
     image->hasAlpha = true;
-    return image;
 }
 
 } // namespace
@@ -193,26 +233,25 @@ Image* DdsImageDecode(const std::uint8_t* data, const std::size_t size)
     {
         return nullptr;
     }
-    const bool blocks = (header.formatFlags & PIXEL_FOURCC) != 0;
-    const bool uncompressed =
-        !blocks && (header.formatFlags & PIXEL_RGB) != 0 && (header.bitCount == 24 || header.bitCount == 32);
-    if (!blocks && !uncompressed)
+    // The whole top image must be in the file before anything is allocated for it.
+    const std::size_t needed = TopImageBytes(header);
+    if (needed == 0 || needed > size - DATA_OFFSET)
     {
         return nullptr;
     }
-    // ImageCreate also refuses a pixel count over the limit, before any decoding.
+    // ImageCreate also refuses a pixel count over the limit.
     Image* image = ImageCreate(static_cast<int>(header.width), static_cast<int>(header.height));
     if (image == nullptr)
     {
         return nullptr;
     }
     const std::uint8_t* pixels = data + DATA_OFFSET;
-    const std::size_t available = size - DATA_OFFSET;
-    if (blocks)
+    if ((header.formatFlags & PIXEL_FOURCC) != 0)
     {
-        return DecodeBlocks(header, pixels, available, image);
+        DecodeBlocks(image, pixels, SquishFlags(header));
+        return image;
     }
-    return DecodeUncompressed(header, pixels, available, image);
+    return DecodeUncompressed(header, pixels, image);
 }
 
 Image* DdsImageRead(const char* path)
