@@ -507,7 +507,7 @@ HWND ShellGetWindow()
     return platform.window;
 }
 
-void ShellShowCameraRaster(void* /*camera*/)
+void ShellShowCameraRaster(Camera* /*camera*/)
 {
     // Presenting comes with the drawing layer.
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct Camera;
+
 // The Windows layer of the shell: entry point, the one window and its procedure, the message loop
 // with one frame whenever no message waits, and the translation of window messages into shell events.
 
@@ -106,7 +108,7 @@ std::int32_t ShellGetKeyIndex(win::LPARAM lParam);
 int ShellInitPlatform();
 void ShellTermPlatform();
 win::HWND ShellGetWindow();
-void ShellShowCameraRaster(void* camera);
+void ShellShowCameraRaster(Camera* camera);
 int ShellShowCursor(int show);
 void ShellPlaceMouseCursor(float x, float y);
 

@@ -74,7 +74,10 @@ TEST(MessageBox, NeverWaitsWhenTheRunIsNotInteractive)
         EXPECT_EQ(win::MessageBox(nullptr, "Error at AIManager Init", nullptr, win::MB_OK), win::IDOK);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Error at AIManager Init\n");
     }
-    // Asked to be modal with no display to show it on, the box still answers at once.
+    // Asked to be modal with no display to show it on, the box still answers at once. (With a
+    // display, SDL would really open a box and wait for a click.)
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     win::test::SetInteractive(1);
     testing::internal::CaptureStderr();
     EXPECT_EQ(win::MessageBox(nullptr, "text", "Caption", win::MB_OK), win::IDOK);
