@@ -55,6 +55,7 @@ public:
 std::vector<int> RandomRun()
 {
     std::vector<int> run;
+    run.reserve(4);
     for (int i = 0; i < 4; ++i)
     {
         run.push_back(win::Random());

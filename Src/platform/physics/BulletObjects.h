@@ -21,10 +21,6 @@ constexpr int OBJECT_LIVE_BOX = 2;
 constexpr int OBJECT_CONTROLLER_ACTOR =
     3; // a controller's kinematic box: met by bodies and rays, not by sweeps
 
-// The live boxes of controllers sit in the broadphase for the controllers' sweeps only: their filter
-// group pairs with nothing, so the simulation never sees them.
-constexpr int LIVE_BOX_FILTER = 64;
-
 struct TouchPair
 {
     const PhysicsActor* first = nullptr; // the lower address first
@@ -44,6 +40,10 @@ struct SceneBullet
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
+    // The controllers' live boxes, in a world of their own that only the controllers' sweeps look
+    // into: the simulation never sees them and never pairs them up.
+    btDbvtBroadphase liveBroadphase;
+    btCollisionWorld liveWorld;
 
     // Touching pairs after the last substep, sorted, and the pairs of the current check; sized once
     // and reused, so stepping allocates nothing once they have grown.

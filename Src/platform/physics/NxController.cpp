@@ -113,8 +113,7 @@ NxController::NxController(NxScene& scene, const BoxControllerDesc& desc)
     bullet = new ControllerBullet(ToBullet(extents), skinWidth);
     bullet->liveBox.setUserPointer(this);
     bullet->liveBox.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(position)));
-    // The live box pairs with nothing in the simulation; only the controllers' sweeps look for it.
-    scene.bullet->world.addCollisionObject(&bullet->liveBox, LIVE_BOX_FILTER, 0);
+    scene.bullet->liveWorld.addCollisionObject(&bullet->liveBox);
     actor = scene.CreateControllerActor(position, extents);
     scene.controllers.push_back(this);
 }
@@ -130,7 +129,7 @@ void NxController::DetachFromScene()
     {
         return;
     }
-    scene->bullet->world.removeCollisionObject(&bullet->liveBox);
+    scene->bullet->liveWorld.removeCollisionObject(&bullet->liveBox);
     scene->DestroyActor(actor);
     actor = nullptr;
     std::vector<NxController*>& listed = scene->controllers;
@@ -143,7 +142,7 @@ void NxController::DetachFromScene()
 void NxController::PlaceLiveBox()
 {
     bullet->liveBox.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(position)));
-    scene->bullet->world.updateSingleAabb(&bullet->liveBox);
+    scene->bullet->liveWorld.updateSingleAabb(&bullet->liveBox);
 }
 
 bool NxController::SetPosition(const PhysicsVec3& newPosition)
@@ -168,6 +167,7 @@ bool NxController::Sweep(const PhysicsVec3& from, const PhysicsVec3& motion, con
     const btTransform start(btQuaternion::getIdentity(), ToBullet(from));
     const btTransform end(btQuaternion::getIdentity(), ToBullet(from) + ToBullet(motion));
     scene->bullet->world.convexSweepTest(&bullet->sweepShape, start, end, sweep, 0.0f);
+    scene->bullet->liveWorld.convexSweepTest(&bullet->sweepShape, start, end, sweep, 0.0f);
     if (sweep.hit.object == nullptr)
     {
         return false;

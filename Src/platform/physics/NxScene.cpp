@@ -289,8 +289,13 @@ void SceneBullet::AfterSubstep(btDynamicsWorld* world, const btScalar timeStep)
 }
 
 SceneBullet::SceneBullet(NxScene& owner)
-    : owner(&owner), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration)
+    : owner(&owner), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration),
+      liveWorld(&dispatcher, &liveBroadphase, &configuration)
 {
+    liveWorld.setForceUpdateAllAabbs(false);
+    // Moved boxes look for new pairs once a step, not at every move (the live boxes never need any).
+    broadphase.m_deferedcollide = true;
+    liveBroadphase.m_deferedcollide = true;
     // Contact distances in world units, not relative to the shapes' sizes.
     dispatcher.setDispatcherFlags(dispatcher.getDispatcherFlags() &
                                   ~btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD);

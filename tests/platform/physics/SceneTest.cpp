@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -242,7 +241,9 @@ TEST(PhysicsScene, ATeleportedDoorBlocksAtOnceAndReadsBackExactly)
     const PhysicsVec3 closed = Vec(20.333f, 50.0f, 0.1f);
     door->SetGlobalPosition(closed);
     const PhysicsVec3 read = door->GetGlobalPosition();
-    EXPECT_EQ(std::memcmp(&read, &closed, sizeof read), 0);
+    EXPECT_EQ(read.x, closed.x);
+    EXPECT_EQ(read.y, closed.y);
+    EXPECT_EQ(read.z, closed.z);
 
     TestScene::Move(*controller, Vec(30.0f, 0.0f, 0.0f));
     EXPECT_NEAR(controller->GetPosition().x, 20.333f - 2.0f - 5.0f - 0.1f, 0.01f);
