@@ -98,6 +98,10 @@ PhysicsWorld::~PhysicsWorld()
 {
     for (NxController* controller : controllers)
     {
+        if (controller == nullptr)
+        {
+            continue;
+        }
         DeleteUserData(controller->GetActor());
         controllerManager.releaseController(*controller);
     }
@@ -105,7 +109,7 @@ PhysicsWorld::~PhysicsWorld()
     for (PhysicsActor* actor : actors)
     {
         DeleteUserData(actor);
-        if (scene != nullptr)
+        if (actor != nullptr && scene != nullptr)
         {
             scene->ReleaseActor(*actor);
         }

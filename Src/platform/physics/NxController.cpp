@@ -253,7 +253,8 @@ PhysicsVec3 NxController::Slide(const PhysicsVec3& from, const PhysicsVec3& moti
             }
         }
         remaining -= normal * remaining.dot(normal);
-        if (remaining.length() < minDistance)
+        const float left = remaining.length();
+        if (!(left > 0.0f) || left < minDistance)
         {
             break;
         }

@@ -559,10 +559,6 @@ void NxScene::TrackTouches()
     {
         const auto* object0 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
         const auto* object1 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-        if (object0->getUserIndex() == OBJECT_LIVE_BOX || object1->getUserIndex() == OBJECT_LIVE_BOX)
-        {
-            continue;
-        }
         PhysicsActor* actor0 = static_cast<PhysicsActor*>(object0->getUserPointer());
         PhysicsActor* actor1 = static_cast<PhysicsActor*>(object1->getUserPointer());
         // Two bodiless actors never touch (a door against a static or a controller's box).

@@ -86,7 +86,17 @@ TEST(PhysicsScene, ReportsTheStartOfATouchOnceForFlaggedPairsOnly)
     // Group 4 against statics carries no flag.
     PhysicsActor* unflagged = world.AddBodyBox(Vec(100.0f, 30.0f, 0.0f), Vec(10.0f, 10.0f, 10.0f), 10.0f, 4);
 
-    world.StepFrames(120); // falls, lands, rests
+    // A bodiless door standing in the floor: two bodiless actors never touch.
+    world.AddStaticBox(Vec(200.0f, 40.0f, 0.0f), Vec(2.0f, 50.0f, 40.0f), 2);
+
+    // Reports arrive inside FetchResults, not inside Simulate.
+    for (int frame = 0; frame < 120 && world.contacts.pairs.empty(); ++frame)
+    {
+        world.scene->Simulate(1.0f / 60.0f);
+        EXPECT_TRUE(world.contacts.pairs.empty());
+        world.scene->FetchResults(RIGID_BODY_FINISHED, true);
+    }
+    world.StepFrames(120); // lands and rests
     EXPECT_EQ(world.contacts.CountPair(floor, crate), 1);
     EXPECT_EQ(world.contacts.CountPair(floor, unflagged), 0);
     EXPECT_EQ(world.contacts.pairs.size(), 1u);
