@@ -406,10 +406,9 @@ bool ClumpGetBoundingBox(Clump* clump, BBox* box)
         MatrixInvert(&inverseRoot, FrameGetLTM(clump->frame));
     }
     bool any = false;
-    std::vector<V3d> scratch;
     for (Atomic* atomic : clump->atomics)
     {
-        Geometry* geometry = atomic->geometry;
+        const Geometry* geometry = atomic->geometry;
         if (geometry == nullptr || geometry->vertices.empty())
         {
             continue;
@@ -419,10 +418,10 @@ bool ClumpGetBoundingBox(Clump* clump, BBox* box)
         {
             MatrixMultiply(&m, FrameGetLTM(atomic->frame), &inverseRoot);
         }
-        scratch.resize(geometry->vertices.size());
-        V3dTransformPoints(scratch.data(), geometry->vertices.data(), static_cast<int>(scratch.size()), &m);
-        for (const V3d& p : scratch)
+        for (const V3d& vertex : geometry->vertices)
         {
+            V3d p;
+            V3dTransformPoint(&p, &vertex, &m);
             BBoxAddPoint(box, &p);
         }
         any = true;

@@ -5,6 +5,22 @@
 
 namespace
 {
+// Four floats handled together (a GCC and Clang vector type).
+using Lane4 = float __attribute__((vector_size(16)));
+
+Lane4 LoadRow(const V3d& row)
+{
+    const Lane4 lanes = {row.x, row.y, row.z, 0.0f};
+    return lanes;
+}
+
+void StoreRow(V3d& row, const Lane4 lanes)
+{
+    row.x = lanes[0];
+    row.y = lanes[1];
+    row.z = lanes[2];
+}
+
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 V3d Cross(const V3d& a, const V3d& b)
@@ -198,13 +214,21 @@ bool MatrixIsIdentity(const Matrix* m, const float tolerance)
 
 Matrix* MatrixMultiply(Matrix* out, const Matrix* a, const Matrix* b)
 {
-    Matrix r;
-    r.right = Rotate(a->right, *b);
-    r.up = Rotate(a->up, *b);
-    r.at = Rotate(a->at, *b);
-    r.pos = Point(a->pos, *b);
-    r.flags = 0;
-    *out = r;
+    // Four-wide rows (the fourth lane zero): skinning multiplies two matrices per node of every
+    // character every frame, and this keeps each row to a few vector operations.
+    const Lane4 b0 = LoadRow(b->right);
+    const Lane4 b1 = LoadRow(b->up);
+    const Lane4 b2 = LoadRow(b->at);
+    const Lane4 b3 = LoadRow(b->pos);
+    const Lane4 right = a->right.x * b0 + a->right.y * b1 + a->right.z * b2;
+    const Lane4 up = a->up.x * b0 + a->up.y * b1 + a->up.z * b2;
+    const Lane4 at = a->at.x * b0 + a->at.y * b1 + a->at.z * b2;
+    const Lane4 pos = a->pos.x * b0 + a->pos.y * b1 + a->pos.z * b2 + b3;
+    StoreRow(out->right, right);
+    StoreRow(out->up, up);
+    StoreRow(out->at, at);
+    StoreRow(out->pos, pos);
+    out->flags = 0;
     return out;
 }
 
@@ -467,25 +491,32 @@ Quat* QuatSlerp(Quat* out, const Quat* a, const Quat* b, const float t)
     if (cosom < 0.9995f)
     {
         const float omega = std::acos(cosom);
-        const float sinom = std::sin(omega);
+        const float sinom = std::sqrt(1.0f - cosom * cosom);
         k0 = std::sin((1.0f - t) * omega) / sinom;
         k1 = std::sin(t * omega) / sinom;
     }
     k1 *= sign;
-    Quat r{V3d{k0 * a->imag.x + k1 * b->imag.x, k0 * a->imag.y + k1 * b->imag.y,
-               k0 * a->imag.z + k1 * b->imag.z},
-           k0 * a->real + k1 * b->real};
+    const Quat r{V3d{k0 * a->imag.x + k1 * b->imag.x, k0 * a->imag.y + k1 * b->imag.y,
+                     k0 * a->imag.z + k1 * b->imag.z},
+                 k0 * a->real + k1 * b->real};
+    if (cosom < 0.9995f)
+    {
+        // Spherical interpolation of unit quaternions stays on the unit sphere.
+        *out = r;
+        return out;
+    }
     return QuatNormalize(out, &r);
 }
 
 BBox* BBoxAddPoint(BBox* box, const V3d* p)
 {
-    box->sup.x = std::fmax(box->sup.x, p->x);
-    box->sup.y = std::fmax(box->sup.y, p->y);
-    box->sup.z = std::fmax(box->sup.z, p->z);
-    box->inf.x = std::fmin(box->inf.x, p->x);
-    box->inf.y = std::fmin(box->inf.y, p->y);
-    box->inf.z = std::fmin(box->inf.z, p->z);
+    // Plain comparisons: this runs once per vertex of every model's bounds.
+    box->sup.x = p->x > box->sup.x ? p->x : box->sup.x;
+    box->sup.y = p->y > box->sup.y ? p->y : box->sup.y;
+    box->sup.z = p->z > box->sup.z ? p->z : box->sup.z;
+    box->inf.x = p->x < box->inf.x ? p->x : box->inf.x;
+    box->inf.y = p->y < box->inf.y ? p->y : box->inf.y;
+    box->inf.z = p->z < box->inf.z ? p->z : box->inf.z;
     return box;
 }
 

@@ -1,0 +1,95 @@
+#include "SceneFuzzTarget.h"
+
+#include <cstdio>
+
+namespace
+{
+
+constexpr int kMutationsPerSeed = 3000;
+
+// xorshift: the same inputs on every run, so a failure found here is found again.
+struct Mutator
+{
+    std::uint32_t state = 0x2545f491u;
+
+    std::uint32_t Next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+
+    std::size_t Below(const std::size_t limit) { return limit == 0 ? 0 : Next() % limit; }
+};
+
+void Mutate(Mutator& mutator, FuzzBytes& bytes)
+{
+    static const std::uint8_t boundaryBytes[] = {0x00, 0x01, 0x7f, 0x80, 0xff};
+    static const std::uint32_t boundaryWords[] = {0u,  1u,          2u,          64u,
+                                                  65u, 0x7fffffffu, 0x80000000u, 0xffffffffu};
+    const int edits = 1 + static_cast<int>(mutator.Below(4));
+    for (int edit = 0; edit < edits && !bytes.empty(); ++edit)
+    {
+        const std::size_t at = mutator.Below(bytes.size());
+        switch (mutator.Below(5))
+        {
+            case 0:
+                bytes[at] ^= static_cast<std::uint8_t>(1u << mutator.Below(8));
+                break;
+            case 1:
+                bytes[at] = boundaryBytes[mutator.Below(sizeof(boundaryBytes))];
+                break;
+            case 2:
+            {
+                // Counts and sizes are aligned words: hit them on their boundary.
+                const std::size_t word = at & ~static_cast<std::size_t>(3);
+                const std::uint32_t value =
+                    boundaryWords[mutator.Below(sizeof(boundaryWords) / sizeof(std::uint32_t))];
+                for (std::size_t b = 0; b < 4 && word + b < bytes.size(); ++b)
+                {
+                    bytes[word + b] = static_cast<std::uint8_t>(value >> (8 * b));
+                }
+                break;
+            }
+            case 3:
+                bytes.resize(at);
+                break;
+            default:
+                bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), 1 + mutator.Below(16),
+                             static_cast<std::uint8_t>(mutator.Next()));
+                break;
+        }
+    }
+}
+
+void Feed(const FuzzBytes& bytes)
+{
+    LLVMFuzzerTestOneInput(bytes.empty() ? nullptr : bytes.data(), bytes.size());
+}
+
+} // namespace
+
+int main()
+{
+    const std::vector<FuzzBytes> seeds = FuzzSeeds();
+    Mutator mutator;
+    std::size_t inputs = 0;
+    for (const FuzzBytes& seed : seeds)
+    {
+        for (std::size_t length = 0; length <= seed.size(); ++length)
+        {
+            Feed(FuzzBytes(seed.begin(), seed.begin() + static_cast<std::ptrdiff_t>(length)));
+            ++inputs;
+        }
+        for (int i = 0; i < kMutationsPerSeed; ++i)
+        {
+            FuzzBytes bytes = seed;
+            Mutate(mutator, bytes);
+            Feed(bytes);
+            ++inputs;
+        }
+    }
+    std::printf("%zu inputs from %zu seeds\n", inputs, seeds.size());
+    return seeds.empty() ? 1 : 0;
+}

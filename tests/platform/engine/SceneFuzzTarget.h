@@ -1,0 +1,86 @@
+#pragma once
+
+// The scene reader fuzz targets (world, clump, clip). Built with clang, each is a libFuzzer target;
+// otherwise SceneFuzzDriver pushes a fixed set of mutated files through it: every cut of each seed,
+// then flipped bits, boundary bytes and words, cuts and inserted junk, the same on every run. The
+// seeds are written by the engine's own writer, so no binary file lives in the repository.
+#include "platform/engine/EngineScene.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+using FuzzBytes = std::vector<std::uint8_t>;
+
+// Each target gives its seeds: small valid files of its format.
+std::vector<FuzzBytes> FuzzSeeds();
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace scene_fuzz
+{
+
+// A skinned two-frame model with a hierarchy, two texture coordinate sets and two materials.
+inline Clump* MakeModel()
+{
+    Clump* clump = ClumpCreate();
+    Frame* root = FrameCreate();
+    Frame* body = FrameCreate();
+    FrameSetName(body, "body");
+    FrameAddChild(root, body);
+    ClumpSetFrame(clump, root);
+    const int parents[2] = {-1, 0};
+    AnimHierarchy* hierarchy = HierarchyCreate(2, parents, nullptr);
+    hierarchy->nodes[1].frame = body;
+    FrameSetHierarchy(body, hierarchy);
+    Geometry* geometry = GeometryCreate(3, 1, GEOMETRY_TEXTURED | GEOMETRY_NORMALS, 2);
+    geometry->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    geometry->triangles[0] = Triangle{{0, 1, 2}, 1};
+    for (const char* name : {"skin", ""})
+    {
+        Material* material = MaterialCreate();
+        material->textureName = name;
+        material->maskName = name;
+        GeometryAddMaterial(geometry, material);
+        MaterialDestroy(material);
+    }
+    SkinGeometrySetSkin(geometry, SkinCreate(3, 2));
+    Atomic* atomic = AtomicCreate();
+    AtomicSetGeometry(atomic, geometry);
+    AtomicSetFrame(atomic, body);
+    ClumpAddAtomic(clump, atomic);
+    GeometryDestroy(geometry);
+    return clump;
+}
+
+inline Animation* MakeClip()
+{
+    Animation* clip = AnimationCreate(2, 1.0f);
+    clip->tracks[1] = {KeyFrame{0.0f, Quat{}, V3d{0, 1, 0}}, KeyFrame{1.0f, Quat{}, V3d{0, 2, 0}}};
+    return clip;
+}
+
+template <typename Write>
+FuzzBytes Written(Write write)
+{
+    Stream* stream = StreamOpen(STREAM_MEMORY, STREAM_WRITE, nullptr);
+    write(stream);
+    FuzzBytes bytes = *StreamGetData(stream);
+    StreamClose(stream, nullptr);
+    return bytes;
+}
+
+// A stream over the fuzzer's bytes, at the body of the first chunk of that type (null when none).
+inline Stream* OpenAtChunk(const std::uint8_t* data, const std::size_t size, const std::uint32_t chunk)
+{
+    StreamMemory memory{data, size};
+    Stream* stream = StreamOpen(STREAM_MEMORY, STREAM_READ, &memory);
+    if (stream != nullptr && !StreamFindChunk(stream, chunk, nullptr, nullptr))
+    {
+        StreamClose(stream, nullptr);
+        return nullptr;
+    }
+    return stream;
+}
+
+} // namespace scene_fuzz
