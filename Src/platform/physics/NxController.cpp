@@ -89,11 +89,6 @@ struct ControllerSweep : btCollisionWorld::ConvexResultCallback
     SweepHit hit;
 };
 
-float Along(const btVector3& delta, const btVector3& direction)
-{
-    return delta.dot(direction);
-}
-
 } // namespace
 
 ControllerBullet::ControllerBullet(const btVector3& extents, const float skinWidth)
@@ -336,7 +331,7 @@ void NxController::Move(const PhysicsVec3& displacement, const std::uint32_t act
         {
             const btVector3 heading = across / acrossLength;
             const btVector3 start = ToBullet(position);
-            if (Along(ToBullet(stepped) - start, heading) > Along(ToBullet(end) - start, heading) + STEP_GAIN)
+            if ((ToBullet(stepped) - start).dot(heading) > (ToBullet(end) - start).dot(heading) + STEP_GAIN)
             {
                 end = stepped;
                 chosen = &stepTrace;
