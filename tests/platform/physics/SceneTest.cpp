@@ -357,4 +357,22 @@ TEST(PhysicsScene, ABoxOfZeroThicknessStillCollides)
     EXPECT_LT(controller->GetPosition().x, 15.0f);
 }
 
+TEST(PhysicsScene, ABodyAtRestFallsAsleep)
+{
+    TestScene world;
+    world.AddStaticBox(Vec(0.0f, -10.0f, 0.0f), Vec(500.0f, 10.0f, 500.0f));
+    PhysicsActor* crate = world.AddBodyBox(Vec(0.0f, 10.5f, 0.0f), Vec(10.0f, 10.0f, 10.0f), 10.0f);
+    int frames = 0;
+    while (!crate->IsSleeping() && frames < 600)
+    {
+        world.Step(1.0f / 60.0f);
+        ++frames;
+    }
+    // It rests for the wake counter (0.4 s, 24 frames) before it sleeps, and sleeps soon after.
+    EXPECT_TRUE(crate->IsSleeping());
+    EXPECT_GE(frames, 24);
+    EXPECT_LE(frames, 90);
+    EXPECT_NEAR(crate->GetGlobalPosition().y, 10.0f, 0.1f);
+}
+
 } // namespace
