@@ -2,6 +2,8 @@
 #include "Image.h"
 #include "Texture.h"
 
+#include "platform/files/PathResolver.h"
+
 #include <squish.h>
 
 #include <string>
@@ -271,5 +273,10 @@ Texture* DdsTextureRead(const char* name, const char* maskName)
         return nullptr;
     }
     const std::string path = FileSystemManagerResolve(std::string(ImageGetPath()) + name + ".dds");
-    return TextureCreateFromImage(DdsImageRead(path.c_str()), name, maskName);
+    Image* image = DdsImageRead(path.c_str());
+    if (image == nullptr && files::FileExists(path))
+    {
+        ImageReportUnreadable(path.c_str());
+    }
+    return TextureCreateFromImage(image, name, maskName);
 }

@@ -155,3 +155,9 @@ bool ImageReadFileBytes(const char* path, std::vector<std::uint8_t>& bytes)
     }
     return good;
 }
+
+void ImageReportUnreadable(const char* path)
+{
+    std::fprintf(stderr, "Texture file %s is damaged or of a kind the engine cannot read.\n",
+                 path != nullptr ? path : "(none)");
+}

@@ -31,6 +31,9 @@ constexpr std::size_t IMAGE_MAX_FILE_BYTES = 256u * 1024u * 1024u;
 // Reads a whole file through the path resolver; false when it is missing, unreadable or larger than
 // IMAGE_MAX_FILE_BYTES.
 bool ImageReadFileBytes(const char* path, std::vector<std::uint8_t>& bytes);
+// Tells on the error stream that a texture file is there but cannot be decoded; a missing file is
+// no error (the readers try the next name).
+void ImageReportUnreadable(const char* path);
 
 // Image formats by file extension. The shell registers "bmp" and "png" readers at engine start.
 using ImageReader = Image* (*)(const char* path);

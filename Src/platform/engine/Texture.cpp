@@ -38,7 +38,12 @@ Image* ReadImageFile(const std::string& fileName, const std::string& extension)
     {
         return nullptr;
     }
-    return reader(path.c_str());
+    Image* image = reader(path.c_str());
+    if (image == nullptr)
+    {
+        ImageReportUnreadable(path.c_str());
+    }
+    return image;
 }
 
 // The name as given when it ends in a registered extension, otherwise the name with each
@@ -120,6 +125,11 @@ Texture* TextureRead(const char* name, const char* maskName)
     if (texture == nullptr)
     {
         return nullptr;
+    }
+    // A callback that answered a texture held under another name keeps that name for it.
+    if (texture->dictionary != nullptr)
+    {
+        return texture;
     }
     // Kept under the name asked for, so that the next read of that name finds it.
     texture->name = name;

@@ -66,6 +66,28 @@ TEST_F(TextureCacheTest, ANameNotFoundIsAskedForAgainNextTime)
     EXPECT_EQ(callbackNames.size(), 2u);
 }
 
+// A reader that hands out a texture the engine already holds (an alias of another name).
+Texture* AliasRead(const char* /*name*/, const char* /*maskName*/)
+{
+    return TextureAddRef(TextureDictionaryFindNamedTexture(TextureDictionaryGetCurrent(), "link"));
+}
+
+TEST_F(TextureCacheTest, ATextureReadNewIsKeptUnderTheNameAskedForAndAHeldOneKeepsItsName)
+{
+    Texture* link = TextureRead("link", nullptr);
+    ASSERT_NE(link, nullptr);
+    EXPECT_STREQ(TextureGetName(link), "link") << "not the reader's own name";
+    TextureSetReadCallback(AliasRead);
+    EXPECT_EQ(TextureRead("boostbar", nullptr), link);
+    EXPECT_STREQ(TextureGetName(link), "link");
+    EXPECT_EQ(TextureRead("link", nullptr), link);
+    EXPECT_EQ(TextureGetRefCount(link), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        TextureDestroy(link);
+    }
+}
+
 TEST_F(TextureCacheTest, TheReadCallbackCanBeReplacedButNotCleared)
 {
     EXPECT_EQ(TextureGetReadCallback(), CountingRead);
