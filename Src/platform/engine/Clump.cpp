@@ -203,6 +203,11 @@ Clump* ClumpForAllAtomics(Clump* clump, const AtomicCallBack callback, void* dat
     const std::vector<Atomic*> atomics = clump->atomics;
     for (Atomic* atomic : atomics)
     {
+        // An atomic the callback took out of the clump on the way is skipped (its pointer only compared).
+        if (std::find(clump->atomics.begin(), clump->atomics.end(), atomic) == clump->atomics.end())
+        {
+            continue;
+        }
         if (callback(atomic, data) == nullptr)
         {
             break;

@@ -88,8 +88,8 @@ V3d* SplineFindPosition(const Spline* spline, const int /*pathType*/, const floa
     }
     else
     {
-        p0 = i > 0 ? points[static_cast<std::size_t>(i - 1)] : Reflect(p1, p2);
-        p3 = i + 2 < n ? points[static_cast<std::size_t>(i + 2)] : Reflect(p2, p1);
+        p0 = i > 0 ? at(i - 1) : Reflect(p1, p2);
+        p3 = i + 2 < n ? at(i + 2) : Reflect(p2, p1);
     }
     const float f2 = f * f;
     const float f3 = f2 * f;

@@ -123,10 +123,15 @@ World* WorldForAllClumps(World* world, const WorldClumpCallBack callback, void* 
     {
         return world;
     }
-    // A snapshot: each next clump is taken before the callback, which may destroy the one it got.
+    // A snapshot: each next clump is taken before the callback, which may destroy the one it got. A
+    // clump the callback took out of the world on the way is skipped (its pointer only compared).
     const std::vector<Clump*> clumps = world->clumps;
     for (Clump* clump : clumps)
     {
+        if (std::find(world->clumps.begin(), world->clumps.end(), clump) == world->clumps.end())
+        {
+            continue;
+        }
         if (callback(clump, data) == nullptr)
         {
             break;

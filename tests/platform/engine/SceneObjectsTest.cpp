@@ -184,6 +184,42 @@ Clump* DestroyWorldClump(Clump* clump, void* data)
     return clump; // dangling but not null: the sweep goes on
 }
 
+struct PairSweep
+{
+    World* world = nullptr;
+    int calls = 0;
+};
+
+// Destroys the clump it was handed and the last clump of the world too.
+Clump* DestroyThisAndTheLast(Clump* clump, void* data)
+{
+    PairSweep* sweep = static_cast<PairSweep*>(data);
+    ++sweep->calls;
+    Clump* last = sweep->world->clumps.back();
+    ClumpDestroy(clump);
+    if (last != clump)
+    {
+        ClumpDestroy(last);
+    }
+    return clump;
+}
+
+TEST(SceneObjects, ASweepMayDestroyClumpsItHasNotReachedYet)
+{
+    World* world = WorldCreate();
+    for (int i = 0; i < 5; ++i)
+    {
+        Clump* clump = ClumpCreate();
+        ClumpAddAtomic(clump, AtomicCreate());
+        WorldAddClump(world, clump);
+    }
+    PairSweep sweep{world, 0};
+    WorldForAllClumps(world, DestroyThisAndTheLast, &sweep);
+    EXPECT_EQ(sweep.calls, 3);
+    EXPECT_EQ(WorldGetNumClumps(world), 0);
+    WorldDestroy(world);
+}
+
 TEST(SceneObjects, WorldHoldsWhatWasAddedAndSurvivesTheGameTeardown)
 {
     World* world = WorldCreate();
