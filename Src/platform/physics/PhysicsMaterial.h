@@ -1,6 +1,7 @@
 #pragma once
 
-// A surface material. Bullet knows one friction coefficient; the dynamic friction stands for it.
+// A surface material, read when an actor is made (the game sets it before it makes any). Bullet
+// knows one friction coefficient; the dynamic friction stands for it.
 class PhysicsMaterial
 {
 public:

@@ -88,8 +88,8 @@ enum class PhysicsShapeType
     Sphere
 };
 
-// The common part of the shape descriptors. Every shape sits at its actor's origin (no local pose)
-// and uses material 0.
+// The common part of the shape descriptors; the type is set by the descriptor of each kind. Every
+// shape sits at its actor's origin (no local pose) and uses material 0.
 struct ShapeDesc
 {
     PhysicsShapeType type = PhysicsShapeType::Box;
@@ -119,7 +119,8 @@ struct SphereShapeDesc : ShapeDesc
     float radius = 1.0f;
 };
 
-// -1 in a field means "no value given". The centre of mass is always the actor's origin.
+// -1 in a field means "no value given". The centre of mass is always the actor's origin. The maximum
+// angular velocity, the flags and the solver iterations are kept for the record; Bullet's own serve.
 struct BodyDesc
 {
     PhysicsVec3 massSpaceInertia; // (0, 0, 0): derived from the shape and the mass
@@ -148,6 +149,7 @@ struct ActorDesc
     const ShapeDesc* shape = nullptr; // exactly one shape; an actor without one is refused
 };
 
+// Only the gravity, the contact report and the timing are used; the other fields are kept as given.
 struct SceneDesc
 {
     std::uint32_t mode = 0; // stored only
