@@ -155,6 +155,24 @@ TEST(BoxController, CollidesWithGroupsZeroToThreeAndPassesThroughLinks)
     }
 }
 
+TEST(BoxController, ControllersBlockEachOtherWhereTheirLatestMoveLeftThem)
+{
+    TestScene world;
+    NxController* mover = world.AddController(Vec(0.0f, 20.0f, 0.0f), EXTENTS);
+    NxController* other = world.AddController(Vec(20.0f, 20.0f, 100.0f), EXTENTS);
+    world.manager.updateControllers();
+
+    // Within one frame: the other controller walks into the mover's way; its kinematic box stays
+    // behind at z 100 until the next update, and does not block.
+    TestScene::Move(*other, Vec(0.0f, 0.0f, -100.0f));
+    TestScene::Move(*mover, Vec(30.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(mover->GetPosition().x, 20.0f - 10.0f - 0.1f, 0.01f);
+    EXPECT_EQ(other->GetActor()->GetGlobalPosition().z, 100.0f);
+
+    TestScene::Move(*mover, Vec(0.0f, 0.0f, 100.0f));
+    EXPECT_NEAR(mover->GetPosition().z, 100.0f, 0.01f);
+}
+
 TEST(BoxController, ReportsEachTouchedShapeOnceWithTheRequestedMove)
 {
     TestScene world;
