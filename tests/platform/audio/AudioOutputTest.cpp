@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -119,7 +120,7 @@ double MeasureFrequency(const testwaves::Recording& recording, std::size_t begin
 
 TEST_F(AudioOutputTest, ASoundOnTheScreensRightIsHeardOnTheRight)
 {
-    ASSERT_TRUE(testwaves::WriteTone(Path("tone.wav"), 1, RATE, RATE / 4, 1000.0, 0.5));
+    ASSERT_TRUE(testwaves::WriteTone(Path("tone.wav"), 1, RATE, RATE / 8, 1000.0, 0.5));
     struct Case
     {
         const char* name;
@@ -127,6 +128,8 @@ TEST_F(AudioOutputTest, ASoundOnTheScreensRightIsHeardOnTheRight)
         audio::Vector3 cameraAt;
         audio::Vector3 sound;
         bool heardRight;
+        // The listener turned round after the last apply: not heard until the next one.
+        bool turnedWithoutApply = false;
     };
     // The camera's right vector points to the screen's left, so the screen's right of a camera looking
     // along +z is -x.
@@ -135,6 +138,7 @@ TEST_F(AudioOutputTest, ASoundOnTheScreensRightIsHeardOnTheRight)
         {"looking along +z, sound at +x", {0.0f, 0.0f, 1.0f}, {200.0f, 0.0f, 0.0f}, false},
         {"looking along +x, sound at +z", {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 200.0f}, true},
         {"looking along -z, sound at -x", {0.0f, 0.0f, -1.0f}, {-200.0f, 0.0f, 0.0f}, false},
+        {"turned round but not applied", {0.0f, 0.0f, 1.0f}, {-200.0f, 0.0f, 0.0f}, true, true},
     };
     for (const Case& entry : cases)
     {
@@ -147,8 +151,12 @@ TEST_F(AudioOutputTest, ASoundOnTheScreensRightIsHeardOnTheRight)
         audio::SetListener(audio::Vector3{}, front, audio::Vector3{0.0f, 1.0f, 0.0f});
         audio::SetSamplePosition(tone, entry.sound);
         audio::Apply3D();
+        if (entry.turnedWithoutApply)
+        {
+            audio::SetListener(audio::Vector3{}, entry.cameraAt, audio::Vector3{0.0f, 1.0f, 0.0f});
+        }
         audio::PlaySample(tone, false);
-        Sleep(350);
+        Sleep(200);
         const testwaves::Recording recording = StopAndRead();
 
         const double left = Rms(recording, 0, 0, recording.Frames());
@@ -263,6 +271,38 @@ TEST_F(AudioOutputTest, ALayerSwitchGoesOnFromTheSamePoint)
     EXPECT_GT(endOfFirst, RATE * 0.3);
     // Within about one mixing period: no jump back to the start, no skip.
     EXPECT_NEAR(startOfSecond, endOfFirst, 1500.0);
+}
+
+TEST_F(AudioOutputTest, ALoopGoesOnFromTheStartWithoutAGap)
+{
+    // A rise over a fifth of a second that restarts at every loop; a gap would fall to silence.
+    constexpr int FRAMES = RATE / 5;
+    ASSERT_TRUE(testwaves::WriteWave(Path("loop.wav"), 1, RATE, FRAMES,
+                                     [](int frame, int) { return 0.2 + 0.7 * frame / FRAMES; }));
+    const audio::Handle stream = audio::OpenStream(Path("loop.wav").c_str(), true);
+    ASSERT_NE(stream, 0U);
+    audio::PlayStream(stream, true);
+    Sleep(700);
+    const testwaves::Recording recording = StopAndRead();
+
+    const std::size_t start = FirstSound(recording, 0, 0.05f);
+    const std::size_t end = recording.Frames();
+    ASSERT_GT(end, start + 3 * FRAMES);
+    float lowest = 1.0f;
+    float highest = 0.0f;
+    int restarts = 0;
+    for (std::size_t frame = start + 100; frame < end - 100; ++frame)
+    {
+        lowest = std::min(lowest, recording.At(frame, 0));
+        highest = std::max(highest, recording.At(frame, 0));
+        if (recording.At(frame, 0) < 0.5f * recording.At(frame - 1, 0))
+        {
+            ++restarts;
+        }
+    }
+    // The lowest level is the loop's start, the highest its end, about 4.5 times as loud.
+    EXPECT_GT(lowest, 0.15f * highest);
+    EXPECT_GE(restarts, 2);
 }
 
 TEST_F(AudioOutputTest, ARaisedRateRaisesThePitch)
