@@ -79,7 +79,7 @@ bool HeaderIsSane(const std::uint8_t* data, const std::size_t size)
 
 Image* BmpImageDecode(const std::uint8_t* data, const std::size_t size)
 {
-    if (data == nullptr || !HeaderIsSane(data, size))
+    if (data == nullptr || size > IMAGE_MAX_FILE_BYTES || !HeaderIsSane(data, size))
     {
         return nullptr;
     }
