@@ -191,7 +191,7 @@ std::size_t TopImageBytes(const DdsHeader& header)
 void DecodeBlocks(Image* image, const std::uint8_t* blocks, const int flags)
 {
     const std::size_t blockBytes = flags == squish::kDxt1 ? 8 : 16;
-    std::uint8_t block[16 * 4];
+    std::uint8_t block[16 * 4] = {};
     for (int top = 0; top < image->height; top += 4)
     {
         for (int left = 0; left < image->width; left += 4)

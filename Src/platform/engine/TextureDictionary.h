@@ -26,6 +26,7 @@ bool TextureDictionaryRemoveTexture(Texture* texture);
 // Letter case is ignored.
 Texture* TextureDictionaryFindNamedTexture(const TextureDictionary* dictionary, const char* name);
 int TextureDictionaryGetTextureCount(const TextureDictionary* dictionary);
-// Same walk rules as the dictionary walk: the callback may destroy the texture it was handed.
+// Same walk rules as the dictionary walk: the callback may destroy the texture it was handed, but
+// not the dictionary being walked.
 void TextureDictionaryForAllTextures(const TextureDictionary* dictionary, TextureCallback callback,
                                      void* data);
