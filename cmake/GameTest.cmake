@@ -8,7 +8,8 @@ function(add_game_test name)
     target_link_libraries(${name} PRIVATE ${TEST_LIBS} GTest::gtest_main GTest::gmock)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     set(environment "ALSOFT_DRIVERS=null" "SDL_AUDIODRIVER=dummy" "VEXA_NO_MODAL=1"
-        "VEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        "VEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
     if(TEST_DISPLAY)
         set(labels display)
     else()
