@@ -57,7 +57,9 @@ bool CarriesForeignObject(const Frame* frame, const Clump* clump)
 // Destroys the clump's own frames of the tree; others are detached and kept (with their subtrees).
 void DestroyTree(Frame* frame, const Clump* clump)
 {
-    const bool own = frame->ownerClump == clump || frame->ownerClump == nullptr;
+    // A frame the clump neither made nor claimed (an effect's frame hung below an actor) is someone
+    // else's to destroy: it is only detached.
+    const bool own = frame->ownerClump == clump;
     if (!own || CarriesForeignObject(frame, clump))
     {
         FrameRemoveChild(frame);

@@ -32,11 +32,12 @@ struct Clump
 
 Clump* ClumpCreate();
 // Leaves its world, destroys its atomics, lights and cameras, then its frames: every frame of its tree
-// that the clump made (read, cloned or set with ClumpSetFrame) and that carries no object of another
-// owner; a frame carrying someone else's object (an effect frame hung below) is detached and kept.
-// Hierarchies carried by destroyed frames are destroyed with them (already destroyed ones are gone).
+// that the clump made (read or cloned) or claimed (ClumpSetFrame) and that carries no object of another
+// owner. Any other frame (an effect frame hung below an actor) is detached, with what hangs below it,
+// and kept for its owner. Hierarchies carried by destroyed frames go with them.
 bool ClumpDestroy(Clump* clump);
-// Sets the root frame; the clump takes ownership of that frame and of every frame below it now.
+// Sets the root frame; the clump takes ownership of that frame and of every frame below it now (call
+// it again after adding frames that should go with the clump).
 Clump* ClumpSetFrame(Clump* clump, Frame* frame);
 Frame* ClumpGetFrame(const Clump* clump);
 // Appends the atomic (taking it from another clump first).

@@ -71,6 +71,10 @@ struct Sphere
     float radius = 0.0f;
 };
 
+// The game sizes scratch arrays as 12 bytes a vector, and the drawing uploads matrices as 16 floats.
+static_assert(sizeof(V3d) == 12, "a vector is three packed floats");
+static_assert(sizeof(Matrix) == 64, "a matrix is four rows of four words");
+
 // How a frame or matrix operation meets the transform already there.
 enum OpCombineType
 {

@@ -160,6 +160,28 @@ TEST(SceneObjects, HierarchyAndEffectFramesGoBeforeTheClump)
     RasterDestroy(model.raster);
 }
 
+Atomic* DestroyAtomic(Atomic* atomic, void* data)
+{
+    ++*static_cast<int*>(data);
+    AtomicDestroy(atomic);
+    return atomic;
+}
+
+TEST(SceneObjects, AtomicWalkSurvivesDestroyAndKeepsTheOrder)
+{
+    ActorModel model = MakeActorModel();
+    Atomic* first = nullptr;
+    ClumpForAllAtomics(model.clump, TakeFirstAtomic, &first);
+    EXPECT_EQ(first, model.clump->atomics[0]);
+    int calls = 0;
+    ClumpForAllAtomics(model.clump, DestroyAtomic, &calls);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(ClumpGetNumAtomics(model.clump), 0);
+    ClumpDestroy(model.clump);
+    TextureDestroy(model.texture);
+    RasterDestroy(model.raster);
+}
+
 TEST(SceneObjects, AnEffectFrameLeftBelowADestroyedClumpSurvives)
 {
     ActorModel model = MakeActorModel();
@@ -167,10 +189,15 @@ TEST(SceneObjects, AnEffectFrameLeftBelowADestroyedClumpSurvives)
     Frame* effectFrame = FrameCreate();
     FrameAddChild(ClumpGetFrame(model.clump), effectFrame);
     AtomicSetFrame(particles, effectFrame);
+    // A frame with nothing on it yet, hung below after the clump was made: not the clump's either.
+    Frame* emptyFrame = FrameCreate();
+    FrameAddChild(ClumpGetFrame(model.clump)->firstChild, emptyFrame);
     ClumpDestroy(model.clump);
-    // The frame carries someone else's atomic: it is detached and kept.
+    // Both are detached and kept for their owners.
     EXPECT_EQ(FrameGetParent(effectFrame), nullptr);
+    EXPECT_EQ(FrameGetParent(emptyFrame), nullptr);
     EXPECT_EQ(AtomicGetFrame(particles), effectFrame);
+    FrameDestroy(emptyFrame);
     AtomicDestroy(particles);
     FrameDestroy(effectFrame);
     TextureDestroy(model.texture);
