@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+struct Actor;
+struct ChainLink;
+
 // The game's physics world: the SDK object, its one scene, the controller manager, and the lists of
 // every controller and actor the game made in it, so that it can release them all when it goes.
 // A new world is made at every level load and reset.
@@ -30,6 +33,11 @@ public:
     // Takes the controller out of the list, deletes its kinematic actor's user data and releases it;
     // one that is not listed is released all the same. Null is ignored.
     void RemoveController(NxController* controller);
+
+    // A box controller for an actor, sized from its model, and one for a chain link. Either stays
+    // null when the model has no usable size or the SDK refuses the box.
+    void CreateActorController(Actor* actor);
+    void CreateLinkController(ChainLink* link);
 
     std::uint32_t RaycastAllShapes(const PhysicsRay& ray, RaycastReport& report, int shapeType,
                                    std::uint32_t groups, float maxDistance, std::uint32_t hintFlags,
