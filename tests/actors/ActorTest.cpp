@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -186,14 +188,29 @@ TEST_F(ActorFacing, TurnsBySineWeightedAngle)
     }
 }
 
+// The twelve floats of the rotation and position rows, as bits.
+std::vector<std::uint32_t> RowBits(const Matrix& m)
+{
+    const float values[] = {m.right.x, m.right.y, m.right.z, m.up.x,  m.up.y,  m.up.z,
+                            m.at.x,    m.at.y,    m.at.z,    m.pos.x, m.pos.y, m.pos.z};
+    std::vector<std::uint32_t> bits;
+    for (const float value : values)
+    {
+        std::uint32_t word = 0;
+        std::memcpy(&word, &value, sizeof word);
+        bits.push_back(word);
+    }
+    return bits;
+}
+
 TEST_F(ActorFacing, AZeroDirectionLeavesTheMatrixBitForBit)
 {
     actor.Turn(33.0f);
-    Matrix before = *actor.matrix;
+    const std::vector<std::uint32_t> before = RowBits(*actor.matrix);
     actor.FaceDirection(0.0f, 0.0f, 0.0f);
-    EXPECT_EQ(std::memcmp(&before, actor.matrix, sizeof(Matrix)), 0);
+    EXPECT_EQ(RowBits(*actor.matrix), before);
     actor.FaceDirection(NAN, 0.0f, 1.0f);
-    EXPECT_EQ(std::memcmp(&before, actor.matrix, sizeof(Matrix)), 0);
+    EXPECT_EQ(RowBits(*actor.matrix), before);
 }
 
 // Moves and syncs through a real controller of the physics world.
