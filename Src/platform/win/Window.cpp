@@ -73,6 +73,20 @@ bool IsOverlapped(const DWORD style)
     return (style & WS_POPUP) == 0;
 }
 
+// The client area inside a window of the given outer size.
+void ClientSizeOf(const DWORD style, const int width, const int height, int* clientWidth, int* clientHeight)
+{
+    *clientWidth = width;
+    *clientHeight = height;
+    if (IsOverlapped(style))
+    {
+        *clientWidth -= 2 * FRAME_SIDE;
+        *clientHeight -= FRAME_TOP + FRAME_SIDE;
+    }
+    *clientWidth = std::max(*clientWidth, 1);
+    *clientHeight = std::max(*clientHeight, 1);
+}
+
 bool StartSdl()
 {
     if (layer.sdlReady)
@@ -430,15 +444,9 @@ HWND CreateWindow(const char* className, const char* title, const DWORD style, i
     {
         return nullptr;
     }
-    int clientWidth = width;
-    int clientHeight = height;
-    if (IsOverlapped(style))
-    {
-        clientWidth -= 2 * FRAME_SIDE;
-        clientHeight -= FRAME_TOP + FRAME_SIDE;
-    }
-    clientWidth = std::max(clientWidth, 1);
-    clientHeight = std::max(clientHeight, 1);
+    int clientWidth = 0;
+    int clientHeight = 0;
+    ClientSizeOf(style, width, height, &clientWidth, &clientHeight);
     const char* caption = title != nullptr ? title : "";
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
     SDL_Window* sdl = SDL_CreateWindow(caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
@@ -592,14 +600,10 @@ BOOL SetWindowPos(HWND window, HWND /*insertAfter*/, const int x, const int y, c
     }
     if ((flags & SWP_NOSIZE) == 0)
     {
-        int clientWidth = width;
-        int clientHeight = height;
-        if (IsOverlapped(target->style))
-        {
-            clientWidth -= 2 * FRAME_SIDE;
-            clientHeight -= FRAME_TOP + FRAME_SIDE;
-        }
-        SDL_SetWindowSize(target->sdl, std::max(clientWidth, 1), std::max(clientHeight, 1));
+        int clientWidth = 0;
+        int clientHeight = 0;
+        ClientSizeOf(target->style, width, height, &clientWidth, &clientHeight);
+        SDL_SetWindowSize(target->sdl, clientWidth, clientHeight);
     }
     return 1;
 }
