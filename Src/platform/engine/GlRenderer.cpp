@@ -1,0 +1,1041 @@
+#include "GlRenderer.h"
+
+#include "Atomic.h"
+#include "Camera.h"
+#include "Clump.h"
+#include "DrawTrace.h"
+#include "EngineLifecycle.h"
+#include "Frame.h"
+#include "Geometry.h"
+#include "GlShaders.h"
+#include "Light.h"
+#include "Material.h"
+#include "ParticleTank.h"
+#include "Raster.h"
+#include "RenderState.h"
+#include "Skin.h"
+#include "Texture.h"
+#include "World.h"
+#include "platform/engine/Animation.h"
+#include "platform/win/Win32.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace
+{
+
+struct MeshVertex
+{
+    float position[3] = {0.0f, 0.0f, 0.0f};
+    float normal[3] = {0.0f, 0.0f, 0.0f};
+    float texCoord[2] = {0.0f, 0.0f};
+    std::uint8_t bones[4] = {0, 0, 0, 0};
+    float weights[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+enum AttributeLocation
+{
+    ATTRIBUTE_POSITION = 0,
+    ATTRIBUTE_NORMAL = 1,
+    ATTRIBUTE_TEXCOORD = 2,
+    ATTRIBUTE_COLOR = 3,
+    ATTRIBUTE_BONES = 4,
+    ATTRIBUTE_WEIGHTS = 5
+};
+
+const void* ByteOffset(const std::size_t offset)
+{
+    return reinterpret_cast<const void*>(offset);
+}
+
+GLenum BlendFactor(const int blend)
+{
+    switch (blend)
+    {
+        case BLEND_ZERO:
+            return GL_ZERO;
+        case BLEND_ONE:
+            return GL_ONE;
+        case BLEND_SOURCE_COLOR:
+            return GL_SRC_COLOR;
+        case BLEND_INVERSE_SOURCE_COLOR:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case BLEND_SOURCE_ALPHA:
+            return GL_SRC_ALPHA;
+        case BLEND_INVERSE_SOURCE_ALPHA:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case BLEND_DESTINATION_ALPHA:
+            return GL_DST_ALPHA;
+        case BLEND_INVERSE_DESTINATION_ALPHA:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case BLEND_DESTINATION_COLOR:
+            return GL_DST_COLOR;
+        case BLEND_INVERSE_DESTINATION_COLOR:
+            return GL_ONE_MINUS_DST_COLOR;
+        case BLEND_SOURCE_ALPHA_SATURATED:
+            return GL_SRC_ALPHA_SATURATE;
+        default:
+            return GL_ONE;
+    }
+}
+
+// The engine matrix as the shader's three columns: x, y and z parts of right, up, at and position.
+void MatrixColumns(const Matrix& matrix, float* out)
+{
+    const V3d* rows[4] = {&matrix.right, &matrix.up, &matrix.at, &matrix.pos};
+    for (int row = 0; row < 4; ++row)
+    {
+        out[0 + row] = rows[row]->x;
+        out[4 + row] = rows[row]->y;
+        out[8 + row] = rows[row]->z;
+    }
+}
+
+GLuint CompileShader(const GLenum type, const char* source)
+{
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled != GL_TRUE)
+    {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        SDL_Log("drawing: shader does not compile: %s", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
+{
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource);
+    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    if (vertex == 0 || fragment == 0)
+    {
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE)
+    {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+        SDL_Log("drawing: program does not link: %s", log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+void ReleaseRasterHook(Raster* raster)
+{
+    GlRenderer::Get().ReleaseRaster(raster);
+}
+
+void DrawWorldHook(World* world)
+{
+    DrawEvent event;
+    event.operation = DRAW_WORLD_RENDER;
+    event.object = world;
+    event.succeeded = world != nullptr;
+    draw_test::Record(event);
+    GlRenderer::Get().DrawWorldGeometry(world);
+}
+
+Atomic* DefaultAtomicRender(Atomic* atomic)
+{
+    DrawEvent event;
+    event.operation = DRAW_ATOMIC_RENDER;
+    event.object = atomic;
+    event.succeeded = atomic != nullptr;
+    draw_test::Record(event);
+    GlRenderer::Get().DrawAtomic(atomic);
+    return atomic;
+}
+
+} // namespace
+
+GlRenderer& GlRenderer::Get()
+{
+    static GlRenderer renderer;
+    static const bool hooksInstalled = []
+    {
+        RasterSetReleaseHook(ReleaseRasterHook);
+        WorldSetRenderHook(DrawWorldHook);
+        AtomicSetDefaultRenderCallBack(DefaultAtomicRender);
+        return true;
+    }();
+    (void)hooksInstalled;
+    return renderer;
+}
+
+bool GlRenderer::EnsureContext()
+{
+    const void* display = EngineGetDisplay();
+    if (contextTried && display == contextDisplay)
+    {
+        return context != nullptr;
+    }
+    if (context != nullptr)
+    {
+        DestroyContext();
+    }
+    contextTried = true;
+    contextDisplay = display;
+    if (display == nullptr)
+    {
+        return false;
+    }
+    return CreateContext(EngineGetDisplay());
+}
+
+bool GlRenderer::HasContext() const
+{
+    return context != nullptr;
+}
+
+bool GlRenderer::CreateContext(void* display)
+{
+    auto* sdlWindow = static_cast<SDL_Window*>(win::GetNativeWindow(static_cast<win::HWND>(display)));
+    if (sdlWindow == nullptr || (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_OPENGL) == 0)
+    {
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GLContext created = SDL_GL_CreateContext(sdlWindow);
+    if (created == nullptr)
+    {
+        SDL_Log("drawing: no OpenGL 3.3 context: %s", SDL_GetError());
+        return false;
+    }
+    window = sdlWindow;
+    context = created;
+    // The game runs at the display's refresh where the display lets us wait for it.
+    SDL_GL_SetSwapInterval(1);
+    if (!CreatePrograms())
+    {
+        DestroyContext();
+        return false;
+    }
+    flatVertices.resize(FLAT_CAPACITY);
+    boneMatrices.resize(MAX_BONES);
+    boneColumns.resize(static_cast<std::size_t>(MAX_BONES) * 12);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_BLEND);
+    return true;
+}
+
+bool GlRenderer::CreatePrograms()
+{
+    meshProgram = LinkProgram(MESH_VERTEX_SHADER, TEXTURED_FRAGMENT_SHADER);
+    flatProgram = LinkProgram(FLAT_VERTEX_SHADER, TEXTURED_FRAGMENT_SHADER);
+    if (meshProgram == 0 || flatProgram == 0)
+    {
+        return false;
+    }
+    meshUniforms.viewProjection = glGetUniformLocation(meshProgram, "uViewProjection");
+    meshUniforms.model = glGetUniformLocation(meshProgram, "uModel");
+    meshUniforms.bones = glGetUniformLocation(meshProgram, "uBones");
+    meshUniforms.skinned = glGetUniformLocation(meshProgram, "uSkinned");
+    meshUniforms.lit = glGetUniformLocation(meshProgram, "uLit");
+    meshUniforms.ambient = glGetUniformLocation(meshProgram, "uAmbient");
+    meshUniforms.lightCount = glGetUniformLocation(meshProgram, "uLightCount");
+    meshUniforms.lightDirection = glGetUniformLocation(meshProgram, "uLightDirection");
+    meshUniforms.lightColor = glGetUniformLocation(meshProgram, "uLightColor");
+    meshUniforms.materialColor = glGetUniformLocation(meshProgram, "uMaterialColor");
+    meshUniforms.textured = glGetUniformLocation(meshProgram, "uTextured");
+    meshUniforms.texture = glGetUniformLocation(meshProgram, "uTexture");
+    flatUniforms.viewProjection = glGetUniformLocation(flatProgram, "uViewProjection");
+    flatUniforms.textured = glGetUniformLocation(flatProgram, "uTextured");
+    flatUniforms.texture = glGetUniformLocation(flatProgram, "uTexture");
+    glUseProgram(meshProgram);
+    glUniform1i(meshUniforms.texture, 0);
+    glUseProgram(flatProgram);
+    glUniform1i(flatUniforms.texture, 0);
+
+    glGenVertexArrays(1, &flatVertexArray);
+    glGenBuffers(1, &flatVertexBuffer);
+    glBindVertexArray(flatVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, flatVertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(FLAT_CAPACITY * sizeof(FlatVertex)), nullptr,
+                 GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(ATTRIBUTE_POSITION);
+    glVertexAttribPointer(ATTRIBUTE_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          ByteOffset(offsetof(FlatVertex, position)));
+    glEnableVertexAttribArray(ATTRIBUTE_COLOR);
+    glVertexAttribPointer(ATTRIBUTE_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(FlatVertex),
+                          ByteOffset(offsetof(FlatVertex, color)));
+    glEnableVertexAttribArray(ATTRIBUTE_TEXCOORD);
+    glVertexAttribPointer(ATTRIBUTE_TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          ByteOffset(offsetof(FlatVertex, u)));
+    glBindVertexArray(0);
+    return true;
+}
+
+void GlRenderer::DestroyContext()
+{
+    if (context == nullptr)
+    {
+        return;
+    }
+    for (auto& entry : meshes)
+    {
+        glDeleteVertexArrays(1, &entry.second.vertexArray);
+        glDeleteBuffers(1, &entry.second.vertexBuffer);
+        glDeleteBuffers(1, &entry.second.indexBuffer);
+    }
+    meshes.clear();
+    for (RasterTarget& target : targets)
+    {
+        glDeleteTextures(1, &target.texture);
+        glDeleteFramebuffers(1, &target.framebuffer);
+        glDeleteRenderbuffers(1, &target.depth);
+        target = RasterTarget{};
+    }
+    glDeleteVertexArrays(1, &flatVertexArray);
+    glDeleteBuffers(1, &flatVertexBuffer);
+    glDeleteProgram(meshProgram);
+    glDeleteProgram(flatProgram);
+    flatVertexArray = 0;
+    flatVertexBuffer = 0;
+    meshProgram = 0;
+    flatProgram = 0;
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+    context = nullptr;
+    window = nullptr;
+}
+
+GlRenderer::RasterTarget* GlRenderer::TargetOf(Raster* raster)
+{
+    if (raster == nullptr)
+    {
+        return nullptr;
+    }
+    if (raster->gpuHandle == 0)
+    {
+        std::size_t slot = 0;
+        while (slot < targets.size() && targets[slot].inUse)
+        {
+            ++slot;
+        }
+        if (slot == targets.size())
+        {
+            targets.emplace_back();
+        }
+        targets[slot] = RasterTarget{};
+        targets[slot].inUse = true;
+        raster->gpuHandle = static_cast<std::uint32_t>(slot + 1);
+    }
+    const std::size_t slot = raster->gpuHandle - 1;
+    return slot < targets.size() ? &targets[slot] : nullptr;
+}
+
+GlRenderer::RasterTarget* GlRenderer::TargetOf(const Raster* raster)
+{
+    return TargetOf(const_cast<Raster*>(raster));
+}
+
+void GlRenderer::ReleaseRaster(Raster* raster)
+{
+    if (raster == nullptr || raster->gpuHandle == 0)
+    {
+        return;
+    }
+    const std::size_t slot = raster->gpuHandle - 1;
+    raster->gpuHandle = 0;
+    if (slot >= targets.size())
+    {
+        return;
+    }
+    RasterTarget& target = targets[slot];
+    if (context != nullptr)
+    {
+        glDeleteTextures(1, &target.texture);
+        glDeleteFramebuffers(1, &target.framebuffer);
+        glDeleteRenderbuffers(1, &target.depth);
+    }
+    target = RasterTarget{};
+}
+
+bool GlRenderer::BindRenderTarget(Raster* raster)
+{
+    flipY = false;
+    targetWidth = raster != nullptr ? raster->width : 0;
+    targetHeight = raster != nullptr ? raster->height : 0;
+    if (raster == nullptr || raster->type != RASTER_TYPE_CAMERA_TEXTURE)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, targetWidth, targetHeight);
+        return raster != nullptr;
+    }
+    RasterTarget* target = TargetOf(raster);
+    if (target == nullptr || raster->width < 1 || raster->height < 1)
+    {
+        return false;
+    }
+    // A render target follows its raster's size (a resize drops the old image).
+    if (target->framebuffer == 0 || target->width != raster->width || target->height != raster->height)
+    {
+        if (target->texture == 0)
+        {
+            glGenTextures(1, &target->texture);
+        }
+        if (target->depth == 0)
+        {
+            glGenRenderbuffers(1, &target->depth);
+        }
+        if (target->framebuffer == 0)
+        {
+            glGenFramebuffers(1, &target->framebuffer);
+        }
+        glBindTexture(GL_TEXTURE_2D, target->texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, raster->width, raster->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        target->clampedEdges = 1;
+        glBindRenderbuffer(GL_RENDERBUFFER, target->depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, raster->width, raster->height);
+        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->texture, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target->depth);
+        target->width = raster->width;
+        target->height = raster->height;
+        target->filterMode = FILTER_LINEAR;
+        target->uploaded = true;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return false;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+    glViewport(0, 0, raster->width, raster->height);
+    // A texture samples row 0 as v = 0, the top, so render targets are drawn upside down.
+    flipY = true;
+    return true;
+}
+
+bool GlRenderer::BindTexture(const Raster* raster, const int filterMode, const bool clampEdges)
+{
+    if (raster == nullptr)
+    {
+        return false;
+    }
+    const std::size_t pixelBytes = static_cast<std::size_t>(raster->width) * raster->height * 4;
+    const bool renderTarget = raster->type == RASTER_TYPE_CAMERA_TEXTURE;
+    if (!renderTarget && (raster->width < 1 || raster->height < 1 || raster->pixels.size() < pixelBytes))
+    {
+        return false;
+    }
+    RasterTarget* target = TargetOf(raster);
+    if (target == nullptr)
+    {
+        return false;
+    }
+    if (renderTarget)
+    {
+        // Never rendered yet: nothing to show.
+        if (target->texture == 0)
+        {
+            return false;
+        }
+    }
+    else if (!target->uploaded || target->uploadedVersion != raster->pixelVersion ||
+             target->width != raster->width || target->height != raster->height)
+    {
+        if (target->texture == 0)
+        {
+            glGenTextures(1, &target->texture);
+        }
+        glBindTexture(GL_TEXTURE_2D, target->texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // Rows top first: row 0 is v = 0, the top of the image.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, raster->width, raster->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     raster->pixels.data());
+        target->uploaded = true;
+        target->uploadedVersion = raster->pixelVersion;
+        target->width = raster->width;
+        target->height = raster->height;
+        target->filterMode = 0;
+        target->clampedEdges = -1;
+    }
+    glBindTexture(GL_TEXTURE_2D, target->texture);
+    // A render target always clamps: its edges are the view's edges.
+    const int clamped = clampEdges || renderTarget ? 1 : 0;
+    if (target->clampedEdges != clamped)
+    {
+        const GLint wrap = clamped != 0 ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        target->clampedEdges = clamped;
+    }
+    const int wanted = filterMode == FILTER_NEAREST ? FILTER_NEAREST : FILTER_LINEAR;
+    if (target->filterMode != wanted)
+    {
+        const GLint filter = wanted == FILTER_NEAREST ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        target->filterMode = wanted;
+    }
+    return true;
+}
+
+void GlRenderer::Clear(const Camera* clearCamera, const RGBA& color, const int flags)
+{
+    if (!EnsureContext() || clearCamera == nullptr || clearCamera->frameBuffer == nullptr)
+    {
+        return;
+    }
+    if (!BindRenderTarget(clearCamera->frameBuffer))
+    {
+        return;
+    }
+    GLbitfield mask = 0;
+    if ((flags & 1) != 0)
+    {
+        glClearColor(color.red / 255.0f, color.green / 255.0f, color.blue / 255.0f, color.alpha / 255.0f);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if ((flags & 2) != 0)
+    {
+        glDepthMask(GL_TRUE);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    glClear(mask);
+    // Back to the camera in update, if any, so a clear never disturbs its draws.
+    if (camera != nullptr && camera != clearCamera)
+    {
+        BindRenderTarget(camera->frameBuffer);
+    }
+}
+
+void GlRenderer::BeginCamera(const Camera* updateCamera)
+{
+    camera = updateCamera;
+    litWorld = nullptr;
+    if (!EnsureContext() || camera == nullptr)
+    {
+        return;
+    }
+    if (!BindRenderTarget(camera->frameBuffer))
+    {
+        camera = nullptr;
+        return;
+    }
+    viewProjection = CameraBuildViewProjection(camera, flipY);
+}
+
+void GlRenderer::EndCamera()
+{
+    camera = nullptr;
+    litWorld = nullptr;
+    if (context == nullptr)
+    {
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::Present()
+{
+    if (!EnsureContext())
+    {
+        return;
+    }
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window));
+}
+
+void GlRenderer::ApplyDepthStates(const bool forceOff)
+{
+    if (forceOff || RenderStateGet(RENDERSTATE_Z_TEST) == 0)
+    {
+        glDisable(GL_DEPTH_TEST);
+    }
+    else
+    {
+        glEnable(GL_DEPTH_TEST);
+    }
+    glDepthMask(!forceOff && RenderStateGet(RENDERSTATE_Z_WRITE) != 0 ? GL_TRUE : GL_FALSE);
+}
+
+void GlRenderer::ApplyBlend(const int sourceBlend, const int destinationBlend)
+{
+    glBlendFunc(BlendFactor(sourceBlend), BlendFactor(destinationBlend));
+}
+
+void GlRenderer::DrawFlat(const unsigned int mode, const int vertexCount, const ViewProjection& matrix,
+                          const Raster* raster, const int filterMode, const bool clampEdges)
+{
+    glUseProgram(flatProgram);
+    glUniformMatrix4fv(flatUniforms.viewProjection, 1, GL_FALSE, matrix.m);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(flatUniforms.textured, BindTexture(raster, filterMode, clampEdges) ? 1 : 0);
+    glBindVertexArray(flatVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, flatVertexBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexCount * sizeof(FlatVertex)),
+                    flatVertices.data());
+    glDrawArrays(mode, 0, vertexCount);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawIm2D(const int primitiveType, const Im2DVertex* vertices, const int vertexCount)
+{
+    if (context == nullptr || camera == nullptr || vertices == nullptr || targetWidth < 1 || targetHeight < 1)
+    {
+        return;
+    }
+    // 2D lies over everything drawn before it, so it neither tests nor writes depth.
+    ApplyDepthStates(true);
+    ApplyBlend(RenderStateGet(RENDERSTATE_SOURCE_BLEND), RenderStateGet(RENDERSTATE_DESTINATION_BLEND));
+    const GLenum mode = primitiveType == PRIMITIVE_LINE_LIST ? GL_LINES : GL_TRIANGLES;
+    const float scaleX = 2.0f / static_cast<float>(targetWidth);
+    const float scaleY = 2.0f / static_cast<float>(targetHeight);
+    const float sign = flipY ? -1.0f : 1.0f;
+    int done = 0;
+    while (done < vertexCount)
+    {
+        const int batch = std::min(vertexCount - done, FLAT_CAPACITY);
+        for (int i = 0; i < batch; ++i)
+        {
+            const Im2DVertex& in = vertices[done + i];
+            FlatVertex& out = flatVertices[static_cast<std::size_t>(i)];
+            out.position[0] = in.x * scaleX - 1.0f;
+            out.position[1] = sign * (1.0f - in.y * scaleY);
+            out.position[2] = -1.0f;
+            out.color[0] = static_cast<std::uint8_t>((in.color >> 16) & 0xff);
+            out.color[1] = static_cast<std::uint8_t>((in.color >> 8) & 0xff);
+            out.color[2] = static_cast<std::uint8_t>(in.color & 0xff);
+            out.color[3] = static_cast<std::uint8_t>((in.color >> 24) & 0xff);
+            out.u = in.u;
+            out.v = in.v;
+        }
+        DrawFlat(mode, batch, identity, RenderStateGetTextureRaster(), FILTER_LINEAR, true);
+        done += batch;
+    }
+}
+
+void GlRenderer::DrawWorldGeometry(World* world)
+{
+    if (world == nullptr)
+    {
+        return;
+    }
+    // The world's lights, gathered once for the world and every clump drawn in it.
+    litWorld = world;
+    ambient[0] = ambient[1] = ambient[2] = 0.0f;
+    lightCount = 0;
+    for (const Light* light : world->lights)
+    {
+        if (light == nullptr)
+        {
+            continue;
+        }
+        if (light->type == LIGHT_AMBIENT)
+        {
+            ambient[0] += light->color.red;
+            ambient[1] += light->color.green;
+            ambient[2] += light->color.blue;
+        }
+        else if (light->type == LIGHT_DIRECTIONAL && lightCount < MAX_LIGHTS)
+        {
+            const V3d direction = LightGetDirection(light);
+            float* outDirection = &lightDirections[3 * lightCount];
+            float* outColor = &lightColors[3 * lightCount];
+            outDirection[0] = direction.x;
+            outDirection[1] = direction.y;
+            outDirection[2] = direction.z;
+            outColor[0] = light->color.red;
+            outColor[1] = light->color.green;
+            outColor[2] = light->color.blue;
+            ++lightCount;
+        }
+    }
+    if (context == nullptr || camera == nullptr)
+    {
+        return;
+    }
+    for (Geometry* geometry : world->geometries)
+    {
+        DrawMesh(nullptr, geometry);
+    }
+}
+
+void GlRenderer::DrawAtomic(Atomic* atomic)
+{
+    if (atomic == nullptr || context == nullptr || camera == nullptr)
+    {
+        return;
+    }
+    if (ParticleTankAtomicGetTank(atomic) != nullptr)
+    {
+        DrawSprites(atomic);
+        return;
+    }
+    if (atomic->geometry != nullptr)
+    {
+        DrawMesh(atomic, atomic->geometry);
+    }
+}
+
+GlRenderer::Mesh* GlRenderer::MeshOf(Geometry* geometry)
+{
+    const int vertexCount = static_cast<int>(geometry->vertices.size());
+    const int triangleCount = static_cast<int>(geometry->triangles.size());
+    if (vertexCount == 0 || triangleCount == 0)
+    {
+        return nullptr;
+    }
+    Mesh& mesh = meshes[geometry];
+    if (mesh.vertexArray != 0 && mesh.version == geometry->version && mesh.vertexCount == vertexCount &&
+        mesh.triangleCount == triangleCount && mesh.vertexData == geometry->vertices.data())
+    {
+        return &mesh;
+    }
+    if (mesh.vertexArray == 0)
+    {
+        glGenVertexArrays(1, &mesh.vertexArray);
+        glGenBuffers(1, &mesh.vertexBuffer);
+        glGenBuffers(1, &mesh.indexBuffer);
+    }
+    const bool hasNormals = geometry->normals.size() == geometry->vertices.size();
+    const bool hasTexCoords =
+        !geometry->texCoordSets.empty() && geometry->texCoordSets[0].size() == geometry->vertices.size();
+    const Skin* skin = geometry->skin;
+    const bool hasSkin = skin != nullptr && skin->boneIndices.size() == geometry->vertices.size() &&
+                         skin->boneWeights.size() == geometry->vertices.size();
+
+    meshVertexScratch.resize(static_cast<std::size_t>(vertexCount) * sizeof(MeshVertex));
+    auto* out = reinterpret_cast<MeshVertex*>(meshVertexScratch.data());
+    for (int i = 0; i < vertexCount; ++i)
+    {
+        const std::size_t index = static_cast<std::size_t>(i);
+        MeshVertex vertex;
+        const V3d& position = geometry->vertices[index];
+        vertex.position[0] = position.x;
+        vertex.position[1] = position.y;
+        vertex.position[2] = position.z;
+        if (hasNormals)
+        {
+            vertex.normal[0] = geometry->normals[index].x;
+            vertex.normal[1] = geometry->normals[index].y;
+            vertex.normal[2] = geometry->normals[index].z;
+        }
+        if (hasTexCoords)
+        {
+            vertex.texCoord[0] = geometry->texCoordSets[0][index].u;
+            vertex.texCoord[1] = geometry->texCoordSets[0][index].v;
+        }
+        if (hasSkin)
+        {
+            for (int k = 0; k < SKIN_MAX_WEIGHTS; ++k)
+            {
+                const std::uint8_t bone = skin->boneIndices[index][static_cast<std::size_t>(k)];
+                // A bone the shader cannot hold carries no weight.
+                const bool usable = bone < MAX_BONES && bone < skin->boneCount;
+                vertex.bones[k] = usable ? bone : 0;
+                vertex.weights[k] = usable ? skin->boneWeights[index][static_cast<std::size_t>(k)] : 0.0f;
+            }
+        }
+        else
+        {
+            vertex.weights[0] = 1.0f;
+        }
+        std::memcpy(&out[i], &vertex, sizeof(MeshVertex));
+    }
+
+    // Triangles grouped by material, so each material is one draw.
+    const int materialCount = static_cast<int>(geometry->materials.size());
+    indexScratch.clear();
+    indexScratch.reserve(static_cast<std::size_t>(triangleCount) * 3);
+    mesh.ranges.clear();
+    for (int material = -1; material < materialCount; ++material)
+    {
+        MaterialRange range;
+        range.material = material;
+        range.first = static_cast<int>(indexScratch.size());
+        for (const Triangle& triangle : geometry->triangles)
+        {
+            const int own = static_cast<int>(triangle.material) < materialCount
+                                ? static_cast<int>(triangle.material)
+                                : -1;
+            if (own != material)
+            {
+                continue;
+            }
+            if (triangle.vertex[0] >= static_cast<std::uint32_t>(vertexCount) ||
+                triangle.vertex[1] >= static_cast<std::uint32_t>(vertexCount) ||
+                triangle.vertex[2] >= static_cast<std::uint32_t>(vertexCount))
+            {
+                continue;
+            }
+            indexScratch.push_back(triangle.vertex[0]);
+            indexScratch.push_back(triangle.vertex[1]);
+            indexScratch.push_back(triangle.vertex[2]);
+        }
+        range.count = static_cast<int>(indexScratch.size()) - range.first;
+        if (range.count > 0)
+        {
+            mesh.ranges.push_back(range);
+        }
+    }
+
+    glBindVertexArray(mesh.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshVertexScratch.size()), meshVertexScratch.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indexScratch.size() * sizeof(std::uint32_t)), indexScratch.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(ATTRIBUTE_POSITION);
+    glVertexAttribPointer(ATTRIBUTE_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          ByteOffset(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(ATTRIBUTE_NORMAL);
+    glVertexAttribPointer(ATTRIBUTE_NORMAL, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          ByteOffset(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(ATTRIBUTE_TEXCOORD);
+    glVertexAttribPointer(ATTRIBUTE_TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          ByteOffset(offsetof(MeshVertex, texCoord)));
+    glEnableVertexAttribArray(ATTRIBUTE_BONES);
+    glVertexAttribIPointer(ATTRIBUTE_BONES, 4, GL_UNSIGNED_BYTE, sizeof(MeshVertex),
+                           ByteOffset(offsetof(MeshVertex, bones)));
+    glEnableVertexAttribArray(ATTRIBUTE_WEIGHTS);
+    glVertexAttribPointer(ATTRIBUTE_WEIGHTS, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          ByteOffset(offsetof(MeshVertex, weights)));
+    glBindVertexArray(0);
+    mesh.version = geometry->version;
+    mesh.vertexCount = vertexCount;
+    mesh.triangleCount = triangleCount;
+    mesh.vertexData = geometry->vertices.data();
+    return &mesh;
+}
+
+void GlRenderer::DrawMesh(Atomic* atomic, Geometry* geometry)
+{
+    if (geometry == nullptr)
+    {
+        return;
+    }
+    Mesh* mesh = MeshOf(geometry);
+    if (mesh == nullptr)
+    {
+        return;
+    }
+    // World geometry and the clumps in the world take its lights; anything else draws unlit.
+    const bool lit = litWorld != nullptr &&
+                     (atomic == nullptr || (atomic->clump != nullptr && atomic->clump->world == litWorld));
+
+    Matrix model;
+    bool skinned = false;
+    if (atomic != nullptr)
+    {
+        Frame* placement = atomic->frame;
+        const Skin* skin = geometry->skin;
+        const AnimHierarchy* hierarchy = atomic->skinHierarchy;
+        if (skin != nullptr && hierarchy != nullptr && skin->boneCount >= 1 && skin->boneCount <= MAX_BONES &&
+            SkinAtomicComputeMatrices(atomic, boneMatrices.data()))
+        {
+            skinned = true;
+            // The bones place the skin in the hierarchy's space; its frame places that in the world.
+            if (hierarchy->parentFrame != nullptr)
+            {
+                placement = hierarchy->parentFrame;
+            }
+            for (int bone = 0; bone < skin->boneCount; ++bone)
+            {
+                MatrixColumns(boneMatrices[static_cast<std::size_t>(bone)],
+                              &boneColumns[static_cast<std::size_t>(bone) * 12]);
+            }
+        }
+        if (placement != nullptr)
+        {
+            model = *FrameGetLTM(placement);
+        }
+    }
+    float modelColumns[12] = {};
+    MatrixColumns(model, modelColumns);
+
+    glUseProgram(meshProgram);
+    glUniformMatrix4fv(meshUniforms.viewProjection, 1, GL_FALSE, viewProjection.m);
+    glUniformMatrix3x4fv(meshUniforms.model, 1, GL_FALSE, modelColumns);
+    glUniform1i(meshUniforms.skinned, skinned ? 1 : 0);
+    if (skinned)
+    {
+        glUniformMatrix3x4fv(meshUniforms.bones, geometry->skin->boneCount, GL_FALSE, boneColumns.data());
+    }
+    glUniform1i(meshUniforms.lit, lit ? 1 : 0);
+    if (lit)
+    {
+        glUniform3fv(meshUniforms.ambient, 1, ambient);
+        glUniform1i(meshUniforms.lightCount, lightCount);
+        glUniform3fv(meshUniforms.lightDirection, MAX_LIGHTS, lightDirections);
+        glUniform3fv(meshUniforms.lightColor, MAX_LIGHTS, lightColors);
+    }
+    glVertexAttrib4f(ATTRIBUTE_COLOR, 1.0f, 1.0f, 1.0f, 1.0f);
+    ApplyDepthStates(false);
+    ApplyBlend(RenderStateGet(RENDERSTATE_SOURCE_BLEND), RenderStateGet(RENDERSTATE_DESTINATION_BLEND));
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(mesh->vertexArray);
+    const bool modulate = (geometry->flags & GEOMETRY_MODULATE_MATERIAL_COLOR) != 0;
+    for (const MaterialRange& range : mesh->ranges)
+    {
+        const Material* material =
+            range.material >= 0 ? geometry->materials[static_cast<std::size_t>(range.material)] : nullptr;
+        RGBA color{255, 255, 255, 255};
+        if (material != nullptr && modulate)
+        {
+            color = material->color;
+        }
+        glUniform4f(meshUniforms.materialColor, color.red / 255.0f, color.green / 255.0f, color.blue / 255.0f,
+                    color.alpha / 255.0f);
+        const Texture* texture = material != nullptr ? material->texture : nullptr;
+        const bool textured = texture != nullptr && BindTexture(texture->raster, texture->filterMode, false);
+        glUniform1i(meshUniforms.textured, textured ? 1 : 0);
+        glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                       ByteOffset(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t)));
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawSprites(Atomic* atomic)
+{
+    const ParticleTank* tank = ParticleTankAtomicGetTank(atomic);
+    if (tank == nullptr)
+    {
+        return;
+    }
+    const int count = std::min({tank->activeParticles, tank->maxParticles, FLAT_CAPACITY / 6});
+    if (count < 1)
+    {
+        return;
+    }
+    const bool ownPositions = (tank->dataFlags & TANK_DATA_POSITION) != 0 &&
+                              tank->positions.size() >= static_cast<std::size_t>(count);
+    const bool ownColors =
+        (tank->dataFlags & TANK_DATA_COLOR) != 0 && tank->colors.size() >= static_cast<std::size_t>(count);
+    const bool ownSizes =
+        (tank->dataFlags & TANK_DATA_SIZE) != 0 && tank->sizes.size() >= static_cast<std::size_t>(count);
+    Matrix placement;
+    if (atomic->frame != nullptr)
+    {
+        placement = *FrameGetLTM(atomic->frame);
+    }
+    // The sprites face the camera: their corners lie along its right (screen-left) and up rows.
+    const Matrix view = CameraGetWorldMatrix(camera);
+    const TexCoords& topLeft = tank->constantTexCoords[0];
+    const TexCoords& bottomRight = tank->constantTexCoords[1];
+    const float cornerU[4] = {topLeft.u, bottomRight.u, bottomRight.u, topLeft.u};
+    const float cornerV[4] = {topLeft.v, topLeft.v, bottomRight.v, bottomRight.v};
+    // Screen-left is +right, so the screen's left edge goes along +right.
+    const float cornerSide[4] = {1.0f, -1.0f, -1.0f, 1.0f};
+    const float cornerHeight[4] = {1.0f, 1.0f, -1.0f, -1.0f};
+    const int order[6] = {0, 1, 2, 2, 3, 0};
+    for (int i = 0; i < count; ++i)
+    {
+        const std::size_t index = static_cast<std::size_t>(i);
+        V3d local = ownPositions ? tank->positions[index] : V3d{};
+        V3d centre;
+        V3dTransformPoint(&centre, &local, &placement);
+        const RGBA color = ownColors ? tank->colors[index] : tank->constantColor;
+        const V2d size = ownSizes ? tank->sizes[index] : tank->constantSize;
+        for (int k = 0; k < 6; ++k)
+        {
+            const int corner = order[k];
+            const float side = cornerSide[corner] * size.x * 0.5f;
+            const float height = cornerHeight[corner] * size.y * 0.5f;
+            FlatVertex& out = flatVertices[index * 6 + static_cast<std::size_t>(k)];
+            out.position[0] = centre.x + side * view.right.x + height * view.up.x;
+            out.position[1] = centre.y + side * view.right.y + height * view.up.y;
+            out.position[2] = centre.z + side * view.right.z + height * view.up.z;
+            out.color[0] = color.red;
+            out.color[1] = color.green;
+            out.color[2] = color.blue;
+            out.color[3] = tank->vertexAlpha || ownColors ? color.alpha : 255;
+            out.u = cornerU[corner];
+            out.v = cornerV[corner];
+        }
+    }
+    ApplyDepthStates(false);
+    ApplyBlend(tank->sourceBlend, tank->destinationBlend);
+    const Material* material = tank->material;
+    const Texture* texture = material != nullptr ? material->texture : nullptr;
+    DrawFlat(GL_TRIANGLES, count * 6, viewProjection, texture != nullptr ? texture->raster : nullptr,
+             texture != nullptr ? texture->filterMode : FILTER_LINEAR, true);
+}
+
+bool GlRenderer::ReadFrameBuffer(const Camera* readCamera, std::vector<std::uint8_t>* pixels, int* width,
+                                 int* height)
+{
+    if (pixels == nullptr || width == nullptr || height == nullptr || readCamera == nullptr ||
+        readCamera->frameBuffer == nullptr || !EnsureContext())
+    {
+        return false;
+    }
+    const Raster* raster = readCamera->frameBuffer;
+    int readWidth = raster->width;
+    int readHeight = raster->height;
+    const bool renderTarget = raster->type == RASTER_TYPE_CAMERA_TEXTURE;
+    if (renderTarget)
+    {
+        const RasterTarget* target = TargetOf(raster);
+        if (target == nullptr || target->framebuffer == 0)
+        {
+            return false;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target->framebuffer);
+    }
+    else
+    {
+        int drawableWidth = 0;
+        int drawableHeight = 0;
+        SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &drawableWidth, &drawableHeight);
+        readWidth = std::min(readWidth, drawableWidth);
+        readHeight = std::min(readHeight, drawableHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+    }
+    if (readWidth < 1 || readHeight < 1)
+    {
+        return false;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(readWidth) * 4;
+    pixels->resize(rowBytes * static_cast<std::size_t>(readHeight));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, readWidth, readHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (!renderTarget)
+    {
+        // The window's row 0 is its bottom; render targets are already drawn top row first.
+        for (int row = 0; row < readHeight / 2; ++row)
+        {
+            std::uint8_t* top = pixels->data() + static_cast<std::size_t>(row) * rowBytes;
+            std::uint8_t* bottom = pixels->data() + static_cast<std::size_t>(readHeight - 1 - row) * rowBytes;
+            std::swap_ranges(top, top + rowBytes, bottom);
+        }
+    }
+    *width = readWidth;
+    *height = readHeight;
+    return true;
+}

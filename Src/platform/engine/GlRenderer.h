@@ -1,0 +1,170 @@
+#pragma once
+
+// The OpenGL side of the drawing layer; only the drawing layer's own sources include this header.
+// One renderer serves the process: the GL context on the engine's window (none headless), the GPU
+// objects behind rasters and geometry, and the draws of the camera now in update.
+#include "platform/engine/DrawMath.h"
+#include "platform/engine/EngineTypes.h"
+#include "platform/engine/Im2D.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+struct Atomic;
+struct Camera;
+struct Geometry;
+struct Raster;
+struct World;
+
+class GlRenderer
+{
+public:
+    static GlRenderer& Get();
+
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Makes the context on the engine's window the first time there is one; false headless.
+    bool EnsureContext();
+    bool HasContext() const;
+
+    void Clear(const Camera* camera, const RGBA& color, int flags);
+    void BeginCamera(const Camera* camera);
+    void EndCamera();
+    void Present();
+
+    void DrawIm2D(int primitiveType, const Im2DVertex* vertices, int vertexCount);
+    // The world's static geometry, lit by its lights; the clumps of the world are lit the same way.
+    void DrawWorldGeometry(World* world);
+    // A mesh atomic (skinned on the GPU) or a particle tank's sprites.
+    void DrawAtomic(Atomic* atomic);
+
+    bool ReadFrameBuffer(const Camera* camera, std::vector<std::uint8_t>* pixels, int* width, int* height);
+    void ReleaseRaster(Raster* raster);
+
+private:
+    struct RasterTarget
+    {
+        unsigned int texture = 0;
+        unsigned int framebuffer = 0;
+        unsigned int depth = 0;
+        int width = 0;
+        int height = 0;
+        std::uint32_t uploadedVersion = 0;
+        bool uploaded = false;
+        int filterMode = 0;
+        // 2D images clamp at their edges; model textures repeat.
+        int clampedEdges = -1;
+        bool inUse = false;
+    };
+
+    struct MaterialRange
+    {
+        int material = -1;
+        int first = 0;
+        int count = 0;
+    };
+
+    struct Mesh
+    {
+        unsigned int vertexArray = 0;
+        unsigned int vertexBuffer = 0;
+        unsigned int indexBuffer = 0;
+        std::uint32_t version = 0;
+        int vertexCount = 0;
+        int triangleCount = 0;
+        const void* vertexData = nullptr;
+        std::vector<MaterialRange> ranges;
+    };
+
+    struct FlatVertex
+    {
+        float position[3] = {0.0f, 0.0f, 0.0f};
+        std::uint8_t color[4] = {0, 0, 0, 0};
+        float u = 0.0f;
+        float v = 0.0f;
+    };
+
+    struct MeshUniforms
+    {
+        int viewProjection = -1;
+        int model = -1;
+        int bones = -1;
+        int skinned = -1;
+        int lit = -1;
+        int ambient = -1;
+        int lightCount = -1;
+        int lightDirection = -1;
+        int lightColor = -1;
+        int materialColor = -1;
+        int textured = -1;
+        int texture = -1;
+    };
+
+    struct FlatUniforms
+    {
+        int viewProjection = -1;
+        int textured = -1;
+        int texture = -1;
+    };
+
+    static constexpr int MAX_LIGHTS = 4;
+    static constexpr int MAX_BONES = 64;
+    static constexpr int FLAT_CAPACITY = 6 * 1024;
+
+    GlRenderer() = default;
+    ~GlRenderer() = default;
+
+    bool CreateContext(void* display);
+    bool CreatePrograms();
+    void DestroyContext();
+    RasterTarget* TargetOf(Raster* raster);
+    RasterTarget* TargetOf(const Raster* raster);
+    bool BindRenderTarget(Raster* raster);
+    bool BindTexture(const Raster* raster, int filterMode, bool clampEdges);
+    Mesh* MeshOf(Geometry* geometry);
+    void ApplyDepthStates(bool forceOff);
+    void ApplyBlend(int sourceBlend, int destinationBlend);
+    void DrawMesh(Atomic* atomic, Geometry* geometry);
+    void DrawSprites(Atomic* atomic);
+    void DrawFlat(unsigned int mode, int vertexCount, const ViewProjection& viewProjection,
+                  const Raster* raster, int filterMode, bool clampEdges);
+
+    void* window = nullptr;
+    void* context = nullptr;
+    const void* contextDisplay = nullptr;
+    bool contextTried = false;
+
+    unsigned int meshProgram = 0;
+    unsigned int flatProgram = 0;
+    MeshUniforms meshUniforms;
+    FlatUniforms flatUniforms;
+    unsigned int flatVertexArray = 0;
+    unsigned int flatVertexBuffer = 0;
+
+    std::vector<RasterTarget> targets;
+    std::unordered_map<const Geometry*, Mesh> meshes;
+
+    // The camera in update and what its draws need.
+    const Camera* camera = nullptr;
+    ViewProjection viewProjection;
+    ViewProjection identity;
+    int targetWidth = 0;
+    int targetHeight = 0;
+    bool flipY = false;
+
+    // The world whose lights light the draws (the last one rendered in this update).
+    const World* litWorld = nullptr;
+    float ambient[3] = {0.0f, 0.0f, 0.0f};
+    int lightCount = 0;
+    float lightDirections[3 * MAX_LIGHTS] = {};
+    float lightColors[3 * MAX_LIGHTS] = {};
+
+    // Scratch buffers, sized once and reused.
+    std::vector<FlatVertex> flatVertices;
+    std::vector<float> boneColumns;
+    std::vector<Matrix> boneMatrices;
+    std::vector<std::uint8_t> meshVertexScratch;
+    std::vector<std::uint32_t> indexScratch;
+};

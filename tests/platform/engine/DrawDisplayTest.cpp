@@ -1,0 +1,498 @@
+// Drawing into a real window (run under Xvfb with Mesa): each case draws a small scene and reads the
+// frame buffer back at the pixels where a fault would show.
+#include "platform/engine/Engine.h"
+#include "platform/win/Win32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+
+constexpr int WIDTH = 1024;
+constexpr int HEIGHT = 768;
+
+win::LRESULT WindowProcedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    return win::DefWindowProc(window, message, wParam, lParam);
+}
+
+struct Pixel
+{
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+};
+
+// A clump of one atomic on its own frame; the test keeps the geometry's materials.
+struct Model
+{
+    Clump* clump = nullptr;
+    Atomic* atomic = nullptr;
+    Geometry* geometry = nullptr;
+};
+
+// A rectangle facing -z (towards a camera looking along +z), spanning x in [x0, x1] and y in
+// [y0, y1] at depth z, with texture coordinates from (u0, v0) at (x0, y1) to (u1, v1) at (x1, y0).
+Geometry* MakeRectangle(const float x0, const float x1, const float y0, const float y1, const float z,
+                        const RGBA& color)
+{
+    Geometry* geometry =
+        GeometryCreate(4, 2, GEOMETRY_NORMALS | GEOMETRY_TEXTURED | GEOMETRY_MODULATE_MATERIAL_COLOR, 1);
+    GeometryLock(geometry, GEOMETRY_LOCK_ALL);
+    V3d* vertices = GeometryGetVertices(geometry);
+    vertices[0] = V3d{x0, y1, z};
+    vertices[1] = V3d{x1, y1, z};
+    vertices[2] = V3d{x1, y0, z};
+    vertices[3] = V3d{x0, y0, z};
+    V3d* normals = GeometryGetNormals(geometry);
+    TexCoords* uv = GeometryGetTexCoords(geometry, 0);
+    const TexCoords corners[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        normals[i] = V3d{0.0f, 0.0f, -1.0f};
+        uv[i] = corners[i];
+    }
+    Triangle* triangles = GeometryGetTriangles(geometry);
+    triangles[0] = Triangle{{0, 1, 2}, 0};
+    triangles[1] = Triangle{{2, 3, 0}, 0};
+    Material* material = MaterialCreate();
+    MaterialSetColor(material, &color);
+    GeometryAddMaterial(geometry, material);
+    MaterialDestroy(material);
+    GeometryUnlock(geometry);
+    return geometry;
+}
+
+Model MakeModel(Geometry* geometry)
+{
+    Model model;
+    model.clump = ClumpCreate();
+    ClumpSetFrame(model.clump, FrameCreate());
+    model.atomic = AtomicCreate();
+    AtomicSetGeometry(model.atomic, geometry);
+    AtomicSetFrame(model.atomic, ClumpGetFrame(model.clump));
+    ClumpAddAtomic(model.clump, model.atomic);
+    model.geometry = geometry;
+    GeometryDestroy(geometry);
+    return model;
+}
+
+class DrawDisplayTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        win::WNDCLASS windowClass;
+        windowClass.lpfnWndProc = WindowProcedure;
+        windowClass.lpszClassName = "DrawDisplayTest";
+        win::RegisterClass(windowClass);
+        window = win::CreateWindow("DrawDisplayTest", "drawing", win::WS_POPUP, 0, 0, WIDTH, HEIGHT, nullptr,
+                                   nullptr, nullptr, nullptr);
+        win::ShowWindow(window, win::SW_SHOWNORMAL);
+        MemoryFunctions memory;
+        EngineInit(&memory, 0, 4194304);
+        EngineOpen(window);
+        EngineStart();
+    }
+
+    static void TearDownTestSuite()
+    {
+        EngineStop();
+        EngineClose();
+        EngineTerm();
+        win::DestroyWindow(window);
+    }
+
+    void SetUp() override
+    {
+        if (!draw_test::HasContext())
+        {
+            GTEST_SKIP() << "no OpenGL on this display";
+        }
+        RenderStateReset();
+        draw_test::ResetTrace();
+        camera = CameraCreate();
+        frame = FrameCreate();
+        CameraSetFrame(camera, frame);
+        raster = RasterCreate(WIDTH, HEIGHT, 0, RASTER_TYPE_CAMERA);
+        zRaster = RasterCreate(WIDTH, HEIGHT, 0, RASTER_TYPE_ZBUFFER);
+        CameraSetRaster(camera, raster);
+        CameraSetZRaster(camera, zRaster);
+        CameraSetNearClipPlane(camera, 10.0f);
+        CameraSetFarClipPlane(camera, 10000.0f);
+        const V2d viewWindow{0.5f, 0.375f};
+        CameraSetViewWindow(camera, &viewWindow);
+    }
+
+    void TearDown() override
+    {
+        if (camera == nullptr)
+        {
+            return;
+        }
+        CameraSetFrame(camera, nullptr);
+        FrameDestroy(frame);
+        CameraSetRaster(camera, nullptr);
+        CameraSetZRaster(camera, nullptr);
+        CameraDestroy(camera);
+        RasterDestroy(raster);
+        RasterDestroy(zRaster);
+    }
+
+    void Clear(const RGBA& color) { CameraClear(camera, &color, CAMERA_CLEAR_IMAGE | CAMERA_CLEAR_Z); }
+
+    // Reads the frame just drawn (before it is shown) and keeps a screenshot when asked to.
+    void Capture(const char* name)
+    {
+        ASSERT_TRUE(draw_test::ReadFrameBuffer(camera, &pixels, &capturedWidth, &capturedHeight));
+        ASSERT_EQ(capturedWidth, WIDTH);
+        ASSERT_EQ(capturedHeight, HEIGHT);
+        const char* folder = std::getenv("VEXA_SCREENSHOT_DIR");
+        if (folder != nullptr)
+        {
+            draw_test::SaveScreenshot(camera, (std::string(folder) + "/" + name + ".png").c_str());
+        }
+    }
+
+    // x from the left, y from the top.
+    Pixel At(const int x, const int y) const
+    {
+        const std::size_t index = (static_cast<std::size_t>(y) * WIDTH + x) * 4;
+        return Pixel{pixels[index], pixels[index + 1], pixels[index + 2]};
+    }
+
+    static win::HWND window;
+    Camera* camera = nullptr;
+    Frame* frame = nullptr;
+    Raster* raster = nullptr;
+    Raster* zRaster = nullptr;
+    std::vector<std::uint8_t> pixels;
+    int capturedWidth = 0;
+    int capturedHeight = 0;
+};
+
+win::HWND DrawDisplayTest::window = nullptr;
+
+// Each channel within tolerance of the expected colour.
+::testing::AssertionResult Near(const Pixel& seen, const int red, const int green, const int blue,
+                                const int tolerance)
+{
+    if (std::abs(seen.red - red) <= tolerance && std::abs(seen.green - green) <= tolerance &&
+        std::abs(seen.blue - blue) <= tolerance)
+    {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "seen (" << seen.red << ", " << seen.green << ", " << seen.blue
+                                         << "), expected (" << red << ", " << green << ", " << blue << ")";
+}
+
+// HUD quads in raster pixels with y down: a 2 x 2 image (red, green over blue, white) shows its v = 0
+// row at the top, the ARGB colour modulates it, alpha blends, later quads cover earlier ones and a
+// line is one pixel wide.
+TEST_F(DrawDisplayTest, Im2DQuadsShowTheImageUprightColouredAndBlended)
+{
+    Raster* image = RasterCreate(2, 2, 0, RASTER_TYPE_TEXTURE);
+    image->pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    ++image->pixelVersion;
+
+    // The HUD's quad table: (fx, fy, u, v), screen y = raster height - (y + fy h).
+    const float table[6][4] = {{0, 0, 0, 1}, {1, 0, 1, 1}, {1, 1, 1, 0},
+                               {1, 1, 1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}};
+    const auto drawQuad = [&table](const float x, const float y, const float w, const float h,
+                                   const std::uint32_t color, Raster* texture)
+    {
+        Im2DVertex quad[6];
+        for (int k = 0; k < 6; ++k)
+        {
+            quad[k].x = x + table[k][0] * w;
+            quad[k].y = static_cast<float>(HEIGHT) - (y + table[k][1] * h);
+            quad[k].z = Im2DGetNearScreenZ();
+            quad[k].reciprocalZ = 0.1f;
+            quad[k].color = color;
+            quad[k].u = table[k][2];
+            quad[k].v = table[k][3];
+        }
+        RenderStateSet(RENDERSTATE_TEXTURE_RASTER, texture);
+        return Im2DRenderPrimitive(PRIMITIVE_TRIANGLE_LIST, quad, 6);
+    };
+
+    Clear(RGBA{0, 0, 255, 0});
+    ASSERT_EQ(CameraBeginUpdate(camera), camera);
+    // A world quad first: 2D must lie over it.
+    Model wall =
+        MakeModel(MakeRectangle(-1000.0f, 1000.0f, -1000.0f, 1000.0f, 500.0f, RGBA{40, 40, 40, 255}));
+    ClumpRender(wall.clump);
+    Clear(RGBA{0, 0, 255, 0});
+    EXPECT_TRUE(drawQuad(100, 100, 200, 200, 0xFFFFFFFFu, image));
+    EXPECT_TRUE(drawQuad(400, 100, 100, 100, 0xFF00FF00u, nullptr));
+    EXPECT_TRUE(drawQuad(600, 100, 100, 100, 0xFF0000FFu, image));
+    EXPECT_TRUE(drawQuad(800, 100, 100, 100, 0x80FF0000u, nullptr));
+    // Two quads at the same near z: the later one covers the earlier.
+    EXPECT_TRUE(drawQuad(400, 400, 100, 100, 0xFFFF0000u, nullptr));
+    EXPECT_TRUE(drawQuad(450, 400, 100, 100, 0xFF00FF00u, nullptr));
+    Im2DVertex line[2];
+    line[0].x = line[1].x = 700.5f;
+    line[0].y = 300.0f;
+    line[1].y = 500.0f;
+    line[0].color = line[1].color = 0xFFFFFFFFu;
+    RenderStateSet(RENDERSTATE_TEXTURE_RASTER, nullptr);
+    EXPECT_TRUE(Im2DRenderPrimitive(PRIMITIVE_LINE_LIST, line, 2));
+    CameraEndUpdate(camera);
+    Capture("im2d");
+    CameraShowRaster(camera, window, 0);
+
+    // The image quad spans screen x 100..300 and y 468..668 (top down).
+    EXPECT_TRUE(Near(At(150, 518), 255, 0, 0, 8)) << "top left of the image is at the top left";
+    EXPECT_TRUE(Near(At(250, 518), 0, 255, 0, 8));
+    EXPECT_TRUE(Near(At(150, 618), 0, 0, 255, 8));
+    EXPECT_TRUE(Near(At(250, 618), 255, 255, 255, 8));
+    EXPECT_TRUE(Near(At(450, 618), 0, 255, 0, 4)) << "untextured quad in its colour";
+    EXPECT_TRUE(Near(At(675, 643), 0, 0, 255, 8)) << "white texel times blue";
+    EXPECT_TRUE(Near(At(625, 593), 0, 0, 0, 8)) << "red texel times blue";
+    EXPECT_TRUE(Near(At(850, 618), 128, 0, 127, 4)) << "half-transparent red over the blue clear";
+    EXPECT_TRUE(Near(At(425, 318), 255, 0, 0, 4));
+    EXPECT_TRUE(Near(At(475, 318), 0, 255, 0, 4)) << "the later quad covers the earlier";
+    EXPECT_TRUE(Near(At(700, 400), 255, 255, 255, 4)) << "the line";
+    EXPECT_TRUE(Near(At(703, 400), 0, 0, 255, 4)) << "one pixel wide";
+    EXPECT_TRUE(Near(At(10, 10), 0, 0, 255, 4));
+
+    ClumpDestroy(wall.clump);
+    RasterDestroy(image);
+}
+
+// A lit box in a world, seen from the origin along +z: its right row (+x) is the screen's left, the
+// lights give ambient plus directional, and a clump outside the world is not drawn.
+TEST_F(DrawDisplayTest, WorldRenderLightsItsClumpsSeenThroughTheCamera)
+{
+    World* world = WorldCreate();
+    Light* ambient = LightCreate(LIGHT_AMBIENT);
+    Light* sun = LightCreate(LIGHT_DIRECTIONAL);
+    const RGBAReal ambientColor{0.2f, 0.2f, 0.2f, 1.0f};
+    const RGBAReal sunColor{0.5f, 0.5f, 0.5f, 1.0f};
+    LightSetColor(ambient, &ambientColor);
+    LightSetColor(sun, &sunColor);
+    Frame* sunFrame = FrameCreate(); // shines along +z, onto the faces that look at the camera
+    LightSetFrame(sun, sunFrame);
+    WorldAddLight(world, ambient);
+    WorldAddLight(world, sun);
+
+    const RGBA white{255, 255, 255, 255};
+    Model box = MakeModel(MakeRectangle(20.0f, 40.0f, -10.0f, 10.0f, 100.0f, white));
+    Model outside = MakeModel(MakeRectangle(-40.0f, -20.0f, -10.0f, 10.0f, 100.0f, white));
+    WorldAddClump(world, box.clump);
+    // Static world geometry too: a floor strip low on the screen, turned towards the light.
+    Geometry* floor = MakeRectangle(-100.0f, 100.0f, -30.0f, -20.0f, 100.0f, RGBA{255, 0, 0, 255});
+    WorldAddGeometry(world, floor);
+    GeometryDestroy(floor);
+
+    Clear(RGBA{64, 64, 64, 0});
+    ASSERT_EQ(CameraBeginUpdate(camera), camera);
+    WorldRender(world);
+    CameraEndUpdate(camera);
+    Capture("world");
+    CameraShowRaster(camera, window, 0);
+
+    // x = +30 at distance 100 is 0.3 / 0.5 of the half width to the screen's left: pixel 205.
+    EXPECT_TRUE(Near(At(205, 384), 178, 178, 178, 6)) << "lit 0.2 + 0.5";
+    EXPECT_TRUE(Near(At(819, 384), 64, 64, 64, 2)) << "the clump outside the world";
+    // y = -25 at distance 100: 0.25 / 0.375 of the half height below the centre.
+    EXPECT_TRUE(Near(At(512, 640), 178, 0, 0, 6)) << "the world's own geometry";
+
+    WorldRemoveClump(world, box.clump);
+    ClumpDestroy(box.clump);
+    ClumpDestroy(outside.clump);
+    WorldRemoveLight(world, ambient);
+    WorldRemoveLight(world, sun);
+    LightSetFrame(sun, nullptr);
+    FrameDestroy(sunFrame);
+    LightDestroy(ambient);
+    LightDestroy(sun);
+    WorldDestroy(world);
+}
+
+// A near red wall and a far green wall drawn after it, for each z test and z write setting.
+TEST_F(DrawDisplayTest, ZTestAndZWriteDecideWhatTheLaterFarDrawCovers)
+{
+    Model nearWall = MakeModel(MakeRectangle(-10.0f, 10.0f, -10.0f, 10.0f, 50.0f, RGBA{255, 0, 0, 255}));
+    Model farWall = MakeModel(MakeRectangle(-40.0f, 40.0f, -40.0f, 40.0f, 100.0f, RGBA{0, 255, 0, 255}));
+    struct Case
+    {
+        int zTest;
+        int zWrite;
+        bool farShows;
+    };
+    const Case cases[] = {{1, 1, false}, {0, 1, true}, {1, 0, true}, {0, 0, true}};
+    for (const Case& test : cases)
+    {
+        Clear(RGBA{0, 0, 0, 0});
+        ASSERT_EQ(CameraBeginUpdate(camera), camera);
+        RenderStateSet(RENDERSTATE_Z_TEST, test.zTest);
+        RenderStateSet(RENDERSTATE_Z_WRITE, test.zWrite);
+        ClumpRender(nearWall.clump);
+        RenderStateSet(RENDERSTATE_Z_TEST, 1);
+        RenderStateSet(RENDERSTATE_Z_WRITE, 1);
+        if (test.zTest == 0)
+        {
+            RenderStateSet(RENDERSTATE_Z_TEST, 0);
+        }
+        ClumpRender(farWall.clump);
+        CameraEndUpdate(camera);
+        Capture("depth");
+        CameraShowRaster(camera, window, 0);
+        const Pixel centre = At(512, 384);
+        if (test.farShows)
+        {
+            EXPECT_TRUE(Near(centre, 0, 255, 0, 2)) << "z test " << test.zTest << ", z write " << test.zWrite;
+        }
+        else
+        {
+            EXPECT_TRUE(Near(centre, 255, 0, 0, 2)) << "z test " << test.zTest << ", z write " << test.zWrite;
+        }
+        EXPECT_TRUE(Near(At(512 + 300, 384), 0, 255, 0, 2)) << "the far wall around the near one";
+    }
+    ClumpDestroy(nearWall.clump);
+    ClumpDestroy(farWall.clump);
+}
+
+// A strip whose upper edge hangs on a second bone: moving that bone by +30 along x (screen-left)
+// moves the upper part and leaves the lower part where it is.
+TEST_F(DrawDisplayTest, SkinnedStripFollowsItsBone)
+{
+    Geometry* geometry = MakeRectangle(-5.0f, 5.0f, -20.0f, 20.0f, 100.0f, RGBA{255, 255, 0, 255});
+    Skin* skin = SkinCreate(4, 2);
+    // Vertices 0 and 1 are the upper edge (y = 20).
+    skin->boneIndices[0] = {1, 0, 0, 0};
+    skin->boneIndices[1] = {1, 0, 0, 0};
+    SkinGeometrySetSkin(geometry, skin);
+    Model strip = MakeModel(geometry);
+    const int parents[2] = {-1, 0};
+    const int ids[2] = {1, 2};
+    AnimHierarchy* hierarchy = HierarchyCreate(2, parents, ids);
+    ASSERT_NE(hierarchy, nullptr);
+    FrameSetHierarchy(ClumpGetFrame(strip.clump), hierarchy);
+    SkinAtomicSetHierarchy(strip.atomic, hierarchy);
+    hierarchy->matrices[1].pos = V3d{30.0f, 0.0f, 0.0f};
+
+    Clear(RGBA{0, 0, 0, 0});
+    ASSERT_EQ(CameraBeginUpdate(camera), camera);
+    ClumpRender(strip.clump);
+    CameraEndUpdate(camera);
+    Capture("skin");
+    CameraShowRaster(camera, window, 0);
+
+    // Near the top (y = 18, pixel row 384 - 18 / 37.5 * 384 = 200) the strip is centred at x = 27,
+    // pixel 512 - 27 / 50 * 512 = 236; near the bottom it is still at the centre.
+    EXPECT_TRUE(Near(At(236, 200), 255, 255, 0, 4)) << "upper part moved with the bone";
+    EXPECT_TRUE(Near(At(512, 200), 0, 0, 0, 4)) << "upper part no longer in the bind pose";
+    EXPECT_TRUE(Near(At(512, 570), 255, 255, 0, 4)) << "lower part stays";
+
+    ClumpDestroy(strip.clump);
+}
+
+// A mirror camera renders red above green into its camera texture; in the same frame the main
+// camera draws a quad with that texture, which must show the mirror's image the right way up. The
+// next frame's image replaces it.
+TEST_F(DrawDisplayTest, CameraTextureShowsThisFramesImageUpright)
+{
+    Raster* target = RasterCreate(64, 64, 0, RASTER_TYPE_CAMERA_TEXTURE);
+    Raster* targetZ = RasterCreate(64, 64, 0, RASTER_TYPE_ZBUFFER);
+    Camera* mirror = CameraCreate();
+    Frame* mirrorFrame = FrameCreate();
+    CameraSetFrame(mirror, mirrorFrame);
+    CameraSetRaster(mirror, target);
+    CameraSetZRaster(mirror, targetZ);
+    CameraSetNearClipPlane(mirror, 1.0f);
+    CameraSetFarClipPlane(mirror, 1000.0f);
+    const V2d mirrorWindow{0.5f, 0.5f};
+    CameraSetViewWindow(mirror, &mirrorWindow);
+
+    Model upper = MakeModel(MakeRectangle(-100.0f, 100.0f, 0.0f, 100.0f, 50.0f, RGBA{255, 0, 0, 255}));
+    Model lower = MakeModel(MakeRectangle(-100.0f, 100.0f, -100.0f, 0.0f, 50.0f, RGBA{0, 255, 0, 255}));
+    // The surface: seen from the main camera, (u, v) = (0, 0) at the screen's top left, which is +x.
+    Model surface = MakeModel(MakeRectangle(40.0f, -40.0f, -40.0f, 40.0f, 100.0f, RGBA{255, 255, 255, 255}));
+    Texture* texture = TextureCreate(target);
+    MaterialSetTexture(GeometryGetMaterial(surface.geometry, 0), texture);
+
+    const RGBA colors[2][2] = {{{255, 0, 0, 255}, {0, 255, 0, 255}}, {{0, 0, 255, 255}, {255, 255, 0, 255}}};
+    for (int frameIndex = 0; frameIndex < 2; ++frameIndex)
+    {
+        MaterialSetColor(GeometryGetMaterial(upper.geometry, 0), &colors[frameIndex][0]);
+        MaterialSetColor(GeometryGetMaterial(lower.geometry, 0), &colors[frameIndex][1]);
+        CameraClear(mirror, &colors[frameIndex][0], CAMERA_CLEAR_IMAGE | CAMERA_CLEAR_Z);
+        ASSERT_EQ(CameraBeginUpdate(mirror), mirror);
+        ClumpRender(upper.clump);
+        ClumpRender(lower.clump);
+        CameraEndUpdate(mirror);
+
+        Clear(RGBA{0, 0, 0, 0});
+        ASSERT_EQ(CameraBeginUpdate(camera), camera);
+        ClumpRender(surface.clump);
+        CameraEndUpdate(camera);
+        Capture("mirror");
+        CameraShowRaster(camera, window, 0);
+
+        // The surface spans pixels 102..922 across and 111..657 down; sample well inside each half.
+        const RGBA top = colors[frameIndex][0];
+        const RGBA bottom = colors[frameIndex][1];
+        EXPECT_TRUE(Near(At(512, 200), top.red, top.green, top.blue, 6)) << "frame " << frameIndex;
+        EXPECT_TRUE(Near(At(512, 560), bottom.red, bottom.green, bottom.blue, 6)) << "frame " << frameIndex;
+    }
+
+    MaterialSetTexture(GeometryGetMaterial(surface.geometry, 0), nullptr);
+    TextureDestroy(texture);
+    ClumpDestroy(surface.clump);
+    ClumpDestroy(upper.clump);
+    ClumpDestroy(lower.clump);
+    CameraSetFrame(mirror, nullptr);
+    FrameDestroy(mirrorFrame);
+    CameraSetRaster(mirror, nullptr);
+    CameraSetZRaster(mirror, nullptr);
+    CameraDestroy(mirror);
+    RasterDestroy(target);
+    RasterDestroy(targetZ);
+}
+
+// A particle tank of one white sprite, seen by a camera turned to look along +x: the sprite faces
+// the camera. A second sprite sits where the view window (0.5, 0.375) puts pixel (768, 192).
+TEST_F(DrawDisplayTest, ParticleSpritesFaceTheCamera)
+{
+    const V3d up{0.0f, 1.0f, 0.0f};
+    FrameRotate(frame, &up, 90.0f, COMBINE_REPLACE); // at (0, 0, 1) turns to (1, 0, 0)
+    const Matrix view = *FrameGetLTM(frame);
+    ASSERT_NEAR(view.at.x, 1.0f, 1e-5f);
+
+    Atomic* tank = ParticleTankAtomicCreate(2, TANK_DATA_POSITION | TANK_DATA_ARRAY_LAYOUT, 1);
+    ASSERT_NE(tank, nullptr);
+    const V2d size{20.0f, 20.0f};
+    ParticleTankAtomicSetConstantSize(tank, &size);
+    auto* positions = static_cast<V3d*>(ParticleTankLock(tank, TANK_DATA_POSITION, TANK_LOCK_WRITE));
+    ASSERT_NE(positions, nullptr);
+    const float d = 100.0f;
+    positions[0] = V3d{d, 0.0f, 0.0f};
+    // Half a window to the screen's right (along -right) and half a window up.
+    positions[1] = V3d{d - 0.25f * d * view.right.x, 0.1875f * d, -0.25f * d * view.right.z};
+    ParticleTankUnlock(tank);
+
+    Clear(RGBA{0, 0, 0, 0});
+    ASSERT_EQ(CameraBeginUpdate(camera), camera);
+    RenderStateSet(RENDERSTATE_Z_WRITE, 0);
+    AtomicRender(tank);
+    RenderStateSet(RENDERSTATE_Z_WRITE, 1);
+    CameraEndUpdate(camera);
+    Capture("particles");
+    CameraShowRaster(camera, window, 0);
+
+    // 20 units wide at distance 100 is 0.2 / 0.5 of the half width: 204 pixels.
+    EXPECT_TRUE(Near(At(512, 384), 255, 255, 255, 2));
+    EXPECT_TRUE(Near(At(512 + 90, 384 + 90), 255, 255, 255, 2));
+    EXPECT_TRUE(Near(At(512 + 115, 384), 0, 0, 0, 2));
+    EXPECT_TRUE(Near(At(768, 192), 255, 255, 255, 2)) << "view window (0.5, 0.375)";
+    EXPECT_TRUE(Near(At(256, 192), 0, 0, 0, 2)) << "not mirrored";
+
+    AtomicDestroy(tank);
+}
+
+} // namespace

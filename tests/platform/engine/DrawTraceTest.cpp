@@ -1,0 +1,288 @@
+// Drawing without a display: every call succeeds and is recorded, render states start where the
+// screens need them, updates never nest, and the projection puts the camera's right row on the
+// screen's left.
+#include "platform/engine/DrawMath.h"
+#include "platform/engine/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+class DrawTraceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        draw_test::ResetTrace();
+        RenderStateReset();
+        camera = CameraCreate();
+        raster = RasterCreate(1024, 768, 0, RASTER_TYPE_CAMERA);
+        CameraSetRaster(camera, raster);
+    }
+
+    void TearDown() override
+    {
+        if (CameraGetCurrent() != nullptr)
+        {
+            CameraEndUpdate(CameraGetCurrent());
+        }
+        CameraSetRaster(camera, nullptr);
+        CameraDestroy(camera);
+        RasterDestroy(raster);
+        draw_test::ResetTrace();
+    }
+
+    int Count(const DrawOperation operation) const
+    {
+        int count = 0;
+        for (const DrawEvent& event : draw_test::Trace())
+        {
+            count += event.operation == operation ? 1 : 0;
+        }
+        return count;
+    }
+
+    Camera* camera = nullptr;
+    Raster* raster = nullptr;
+};
+
+TEST_F(DrawTraceTest, RenderStatesStartForTransparentScreensAndReadBackWhatWasSet)
+{
+    EXPECT_EQ(RenderStateGet(RENDERSTATE_Z_TEST), 1);
+    EXPECT_EQ(RenderStateGet(RENDERSTATE_Z_WRITE), 1);
+    EXPECT_EQ(RenderStateGet(RENDERSTATE_SOURCE_BLEND), BLEND_SOURCE_ALPHA);
+    EXPECT_EQ(RenderStateGet(RENDERSTATE_DESTINATION_BLEND), BLEND_INVERSE_SOURCE_ALPHA);
+    EXPECT_EQ(RenderStateGetTextureRaster(), nullptr);
+
+    // The effects save z write, turn it off and put back exactly what they read.
+    const int saved = RenderStateGet(RENDERSTATE_Z_WRITE);
+    EXPECT_TRUE(RenderStateSet(RENDERSTATE_Z_WRITE, 0));
+    EXPECT_EQ(RenderStateGet(RENDERSTATE_Z_WRITE), 0);
+    EXPECT_TRUE(RenderStateSet(RENDERSTATE_Z_WRITE, saved));
+    EXPECT_EQ(RenderStateGet(RENDERSTATE_Z_WRITE), 1);
+
+    EXPECT_TRUE(RenderStateSet(RENDERSTATE_TEXTURE_RASTER, raster));
+    EXPECT_EQ(RenderStateGetTextureRaster(), raster);
+    EXPECT_TRUE(RenderStateSet(RENDERSTATE_TEXTURE_RASTER, nullptr));
+    EXPECT_EQ(RenderStateGetTextureRaster(), nullptr);
+
+    struct Case
+    {
+        int state;
+        int value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {RENDERSTATE_SOURCE_BLEND, BLEND_ONE, true},
+        {RENDERSTATE_DESTINATION_BLEND, BLEND_SOURCE_ALPHA_SATURATED, true},
+        {RENDERSTATE_SOURCE_BLEND, 0, false},
+        {RENDERSTATE_DESTINATION_BLEND, 12, false},
+        {RENDERSTATE_Z_TEST, 0, true},
+        {99, 1, false},
+    };
+    for (const Case& test : cases)
+    {
+        const int before = RenderStateGet(test.state);
+        EXPECT_EQ(RenderStateSet(test.state, test.value), test.accepted)
+            << test.state << " := " << test.value;
+        EXPECT_EQ(RenderStateGet(test.state), test.accepted ? test.value : before) << test.state;
+    }
+
+    const DrawEvent& last = draw_test::Trace().back();
+    EXPECT_EQ(last.operation, DRAW_RENDER_STATE_SET);
+    EXPECT_EQ(last.state, 99);
+    EXPECT_FALSE(last.succeeded);
+}
+
+TEST_F(DrawTraceTest, ScreenRenderIsRecordedAndUpdatesNeverNest)
+{
+    const RGBA grey{64, 64, 64, 0};
+    ASSERT_EQ(CameraClear(camera, &grey, CAMERA_CLEAR_IMAGE | CAMERA_CLEAR_Z), camera);
+    const DrawEvent clear = draw_test::Trace().back();
+    EXPECT_EQ(clear.operation, DRAW_CAMERA_CLEAR);
+    EXPECT_EQ(clear.color.red, 64);
+    EXPECT_EQ(clear.color.alpha, 0);
+    EXPECT_EQ(clear.flags, 3);
+
+    Im2DVertex quad[6];
+    EXPECT_FALSE(Im2DRenderPrimitive(PRIMITIVE_TRIANGLE_LIST, quad, 6)) << "no camera in update";
+
+    ASSERT_EQ(CameraBeginUpdate(camera), camera);
+    Camera* mirror = CameraCreate();
+    Raster* mirrorRaster = RasterCreate(512, 512, 0, RASTER_TYPE_CAMERA_TEXTURE);
+    CameraSetRaster(mirror, mirrorRaster);
+    EXPECT_EQ(CameraBeginUpdate(mirror), nullptr) << "a frame inside a frame";
+    EXPECT_EQ(CameraEndUpdate(mirror), nullptr);
+    EXPECT_EQ(CameraGetCurrent(), camera);
+
+    for (int k = 0; k < 6; ++k)
+    {
+        quad[k].x = 10.0f * k;
+        quad[k].z = Im2DGetNearScreenZ();
+        quad[k].reciprocalZ = 0.1f;
+        quad[k].color = 0xFFC0C0C2u;
+        quad[k].v = k < 2 ? 1.0f : 0.0f;
+    }
+    RenderStateSet(RENDERSTATE_TEXTURE_RASTER, mirrorRaster);
+    EXPECT_TRUE(Im2DRenderPrimitive(PRIMITIVE_TRIANGLE_LIST, quad, 6));
+    RenderStateSet(RENDERSTATE_TEXTURE_RASTER, nullptr);
+    EXPECT_TRUE(Im2DRenderPrimitive(PRIMITIVE_LINE_LIST, quad, 2));
+    EXPECT_FALSE(Im2DRenderPrimitive(PRIMITIVE_LINE_LIST, quad, 3)) << "half a line";
+    EXPECT_FALSE(Im2DRenderPrimitive(PRIMITIVE_TRIANGLE_LIST, nullptr, 6));
+
+    std::vector<DrawEvent> draws;
+    for (const DrawEvent& event : draw_test::Trace())
+    {
+        if (event.operation == DRAW_IM2D_PRIMITIVE && event.succeeded)
+        {
+            draws.push_back(event);
+        }
+    }
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].state, PRIMITIVE_TRIANGLE_LIST);
+    EXPECT_EQ(draws[0].vertexCount, 6);
+    EXPECT_EQ(draws[0].raster, mirrorRaster);
+    EXPECT_EQ(draws[0].vertices[5].x, 50.0f);
+    EXPECT_EQ(draws[0].vertices[0].color, 0xFFC0C0C2u);
+    EXPECT_EQ(draws[0].vertices[1].v, 1.0f);
+    EXPECT_FLOAT_EQ(draws[0].vertices[2].reciprocalZ, 0.1f);
+    EXPECT_EQ(draws[1].state, PRIMITIVE_LINE_LIST);
+    EXPECT_EQ(draws[1].raster, nullptr);
+
+    EXPECT_EQ(CameraEndUpdate(camera), camera);
+    EXPECT_EQ(CameraGetCurrent(), nullptr);
+    EXPECT_EQ(CameraShowRaster(camera, nullptr, 0), camera);
+    EXPECT_EQ(draw_test::Trace().back().operation, DRAW_CAMERA_SHOW_RASTER);
+
+    // After the main camera's update, a mirror's may begin.
+    EXPECT_EQ(CameraBeginUpdate(mirror), mirror);
+    EXPECT_EQ(CameraEndUpdate(mirror), mirror);
+    CameraSetRaster(mirror, nullptr);
+    CameraDestroy(mirror);
+    RasterDestroy(mirrorRaster);
+}
+
+TEST_F(DrawTraceTest, FailedBeginDrawsNothingButTheRasterIsStillShown)
+{
+    draw_test::FailOperation(DRAW_CAMERA_BEGIN_UPDATE);
+    EXPECT_EQ(CameraBeginUpdate(camera), nullptr);
+    EXPECT_EQ(CameraGetCurrent(), nullptr);
+    EXPECT_EQ(CameraShowRaster(camera, nullptr, 0), camera);
+    draw_test::FailOperation(DRAW_NONE);
+    EXPECT_EQ(CameraBeginUpdate(camera), camera);
+    EXPECT_EQ(CameraEndUpdate(camera), camera);
+    EXPECT_EQ(Count(DRAW_CAMERA_BEGIN_UPDATE), 2);
+    EXPECT_EQ(Count(DRAW_CAMERA_SHOW_RASTER), 1);
+
+    Camera* noRaster = CameraCreate();
+    EXPECT_EQ(CameraBeginUpdate(noRaster), nullptr);
+    CameraDestroy(noRaster);
+}
+
+TEST_F(DrawTraceTest, WorldRenderDrawsItsOwnClumpsOnly)
+{
+    World* world = WorldCreate();
+    Clump* inWorld = ClumpCreate();
+    Clump* outside = ClumpCreate();
+    Atomic* worldAtomic = AtomicCreate();
+    Atomic* outsideAtomic = AtomicCreate();
+    ClumpAddAtomic(inWorld, worldAtomic);
+    ClumpAddAtomic(outside, outsideAtomic);
+    WorldAddClump(world, inWorld);
+
+    ASSERT_EQ(CameraBeginUpdate(camera), camera);
+    WorldRender(world);
+    CameraEndUpdate(camera);
+
+    EXPECT_EQ(Count(DRAW_WORLD_RENDER), 1);
+    bool worldAtomicDrawn = false;
+    bool outsideAtomicDrawn = false;
+    for (const DrawEvent& event : draw_test::Trace())
+    {
+        worldAtomicDrawn =
+            worldAtomicDrawn || (event.operation == DRAW_ATOMIC_RENDER && event.object == worldAtomic);
+        outsideAtomicDrawn =
+            outsideAtomicDrawn || (event.operation == DRAW_ATOMIC_RENDER && event.object == outsideAtomic);
+    }
+    EXPECT_TRUE(worldAtomicDrawn);
+    EXPECT_FALSE(outsideAtomicDrawn);
+
+    WorldRemoveClump(world, inWorld);
+    ClumpDestroy(inWorld);
+    ClumpDestroy(outside);
+    WorldDestroy(world);
+}
+
+// Where world points land on the screen for a camera pose: (x right, y up) in device units.
+TEST(DrawProjectionTest, RightRowIsScreenLeftAndTheWindowFramesTheRaster)
+{
+    Camera* camera = CameraCreate();
+    Frame* frame = FrameCreate();
+    CameraSetFrame(camera, frame);
+    CameraSetNearClipPlane(camera, 10.0f);
+    CameraSetFarClipPlane(camera, 10000.0f);
+    const V2d window{0.5f, 0.375f};
+    CameraSetViewWindow(camera, &window);
+
+    struct Case
+    {
+        V3d point;
+        V3d expected;
+    };
+    const float d = 100.0f;
+    const Case cases[] = {
+        {{0.0f, 0.0f, d}, {0.0f, 0.0f, 0.0f}},
+        // Along the right row is the screen's left.
+        {{0.5f * d, 0.0f, d}, {-1.0f, 0.0f, 0.0f}},
+        {{-0.25f * d, 0.1875f * d, d}, {0.5f, 0.5f, 0.0f}},
+        {{0.0f, -0.375f * d, d}, {0.0f, -1.0f, 0.0f}},
+    };
+    const ViewProjection upright = CameraBuildViewProjection(camera, false);
+    const ViewProjection flipped = CameraBuildViewProjection(camera, true);
+    for (const Case& test : cases)
+    {
+        V3d screen;
+        ASSERT_TRUE(ViewProjectionProject(upright, test.point, &screen));
+        EXPECT_NEAR(screen.x, test.expected.x, 1e-5f);
+        EXPECT_NEAR(screen.y, test.expected.y, 1e-5f);
+        ASSERT_TRUE(ViewProjectionProject(flipped, test.point, &screen));
+        EXPECT_NEAR(screen.y, -test.expected.y, 1e-5f);
+    }
+    V3d screen;
+    EXPECT_TRUE(ViewProjectionProject(upright, V3d{0.0f, 0.0f, 10.0f}, &screen));
+    EXPECT_NEAR(screen.z, -1.0f, 1e-4f);
+    EXPECT_TRUE(ViewProjectionProject(upright, V3d{0.0f, 0.0f, 10000.0f}, &screen));
+    EXPECT_NEAR(screen.z, 1.0f, 1e-4f);
+    EXPECT_FALSE(ViewProjectionProject(upright, V3d{0.0f, 0.0f, -5.0f}, &screen)) << "behind the eye";
+
+    // A mirror pose: turned to look along -z with right (-1, 0, 0), placed at z = 200, offset so the
+    // window centre at distance 1 lies at at + ox right - oy up.
+    Matrix* matrix = FrameGetMatrix(frame);
+    matrix->right = V3d{-1.0f, 0.0f, 0.0f};
+    matrix->up = V3d{0.0f, 1.0f, 0.0f};
+    matrix->at = V3d{0.0f, 0.0f, -1.0f};
+    matrix->pos = V3d{0.0f, 0.0f, 200.0f};
+    const V2d offset{0.2f, 0.1f};
+    CameraSetViewOffset(camera, &offset);
+    const V3d centre{-0.2f * d, -0.1f * d, 200.0f - d};
+    ASSERT_TRUE(ViewProjectionProject(CameraBuildViewProjection(camera, false), centre, &screen));
+    EXPECT_NEAR(screen.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(screen.y, 0.0f, 1e-5f);
+
+    // A zero window and clip planes out of order still give finite numbers.
+    const V2d zero{0.0f, 0.0f};
+    CameraSetViewWindow(camera, &zero);
+    CameraSetNearClipPlane(camera, 0.0f);
+    CameraSetFarClipPlane(camera, 0.0f);
+    ASSERT_TRUE(ViewProjectionProject(CameraBuildViewProjection(camera, false), centre, &screen));
+    EXPECT_TRUE(std::isfinite(screen.x) && std::isfinite(screen.y) && std::isfinite(screen.z));
+
+    CameraSetFrame(camera, nullptr);
+    FrameDestroy(frame);
+    CameraDestroy(camera);
+}
+
+} // namespace
