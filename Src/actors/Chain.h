@@ -60,6 +60,10 @@ public:
     void SolveRopeConstraints();
     void ApplyRope();
     void SyncLinks();
+    // Pulls two neighbouring rope points to rest apart: the later one takes 20 shares of the
+    // correction and the earlier one earlierWeight shares (0 keeps it still). Coincident points give
+    // no direction and are left alone.
+    static void ConstrainPair(V3d& earlier, V3d& later, float rest, float earlierWeight);
 
     int weakestLink = -1;
     std::vector<V3d> points;

@@ -146,25 +146,28 @@ void Chain::SolveRopeConstraints()
             {
                 break;
             }
-            V3d& earlier = points[i - 1];
-            V3d& later = points[i];
-            const V3d d{later.x - earlier.x, later.y - earlier.y, later.z - earlier.z};
-            const float length = V3dLength(&d);
-            if (length < MIN_ROPE_LENGTH)
-            {
-                continue;
-            }
             const float rest = (i % 2 == 1) ? links[linkIndex]->restA : links[linkIndex]->restB;
-            const float weight = i == 1 ? 0.0f : EARLIER_WEIGHT;
-            const float c = (length - rest) / ((weight + LATER_WEIGHT) * length);
-            earlier.x += weight * c * d.x;
-            earlier.y += weight * c * d.y;
-            earlier.z += weight * c * d.z;
-            later.x -= LATER_WEIGHT * c * d.x;
-            later.y -= LATER_WEIGHT * c * d.y;
-            later.z -= LATER_WEIGHT * c * d.z;
+            // The leader's point never moves.
+            ConstrainPair(points[i - 1], points[i], rest, i == 1 ? 0.0f : EARLIER_WEIGHT);
         }
     }
+}
+
+void Chain::ConstrainPair(V3d& earlier, V3d& later, const float rest, const float earlierWeight)
+{
+    const V3d d{later.x - earlier.x, later.y - earlier.y, later.z - earlier.z};
+    const float length = V3dLength(&d);
+    if (length < MIN_ROPE_LENGTH)
+    {
+        return;
+    }
+    const float c = (length - rest) / ((earlierWeight + LATER_WEIGHT) * length);
+    earlier.x += earlierWeight * c * d.x;
+    earlier.y += earlierWeight * c * d.y;
+    earlier.z += earlierWeight * c * d.z;
+    later.x -= LATER_WEIGHT * c * d.x;
+    later.y -= LATER_WEIGHT * c * d.y;
+    later.z -= LATER_WEIGHT * c * d.z;
 }
 
 void Chain::ApplyRope()

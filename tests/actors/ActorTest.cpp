@@ -145,6 +145,30 @@ TEST_F(ActorInit, AKindTheFileLacksGetsTheDefaultsNotAnotherKindsValues)
     EXPECT_EQ(actor.weakAttribute, NEUTRAL);
 }
 
+TEST(ActorInitAnimated, LoadsTheClipsOfItsKindsFolder)
+{
+    TempDirectory folder;
+    folder.Enter();
+    folder.Write("DATA/ACTOR_PROPERTIES.txt", "5 MODELS/KIND5/ 0 50 20 1 SPEED STRENGTH 10\n");
+    fixtures::WriteClips("MODELS/KIND5/", 30, 5, 0.75f);
+    World* world = WorldCreate();
+    Clump* clump = fixtures::MakeAnimatedClump(30);
+    Actor actor{};
+    actor.Init(world, 5, clump, V3d{}, V3d{1.0f, 0.0f, 0.0f}, 0);
+    EXPECT_EQ(actor.animated, 1);
+    EXPECT_NE(actor.hierarchy, nullptr);
+    EXPECT_NE(actor.blendTo, nullptr);
+    EXPECT_FLOAT_EQ(actor.fallDuration, 0.75f);
+    EXPECT_EQ(actor.animState, ANIM_WALK);
+    // The facing given turns the actor a quarter towards it.
+    EXPECT_NEAR(actor.GetForward().x, 1.0f, 1e-5f);
+    actor.ReleaseModel();
+    EXPECT_EQ(actor.hierarchy, nullptr);
+    EXPECT_EQ(actor.walkClip, nullptr);
+    WorldDestroy(world);
+    ClumpDestroy(clump);
+}
+
 // An actor facing +z, its right row +x, as the engine's identity frame gives it.
 class ActorFacing : public ::testing::Test
 {

@@ -191,6 +191,35 @@ TEST_F(RopeFixture, StretchedAndCompressedPairsGoBackToRestAndTheLeaderNeverMove
     }
 }
 
+TEST(ChainRopePair, TheLaterPointTakes20SharesAndTheEarlier2)
+{
+    const struct
+    {
+        const char* why;
+        float laterX;
+        float rest;
+        float earlierWeight;
+        float earlierAfter;
+        float laterAfter;
+    } cases[] = {
+        {"stretched", 12.0f, 10.0f, 2.0f, 2.0f * 2.0f / 22.0f, 12.0f - 2.0f * 20.0f / 22.0f},
+        {"stretched from the leader", 12.0f, 10.0f, 0.0f, 0.0f, 10.0f},
+        {"at rest", 10.0f, 10.0f, 2.0f, 0.0f, 10.0f},
+        {"compressed", 8.0f, 10.0f, 2.0f, -2.0f * 2.0f / 22.0f, 8.0f + 2.0f * 20.0f / 22.0f},
+        {"coincident", 0.0f, 10.0f, 2.0f, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        V3d earlier{0.0f, 5.0f, 0.0f};
+        V3d later{c.laterX, 5.0f, 0.0f};
+        Chain::ConstrainPair(earlier, later, c.rest, c.earlierWeight);
+        EXPECT_NEAR(earlier.x, c.earlierAfter, 1e-5f) << c.why;
+        EXPECT_NEAR(later.x, c.laterAfter, 1e-5f) << c.why;
+        EXPECT_EQ(earlier.y, 5.0f) << c.why;
+        EXPECT_EQ(later.y, 5.0f) << c.why;
+    }
+}
+
 TEST_F(RopeFixture, CoincidentPointsAndLongStallsGiveNoNaN)
 {
     // Without arms the hand-hold point sits on the leader, and the member stands on it too.
