@@ -23,6 +23,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -143,8 +144,35 @@ GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
     return program;
 }
 
+float RowLength(const V3d& row)
+{
+    return std::sqrt(row.x * row.x + row.y * row.y + row.z * row.z);
+}
+
+// A mesh whose bounding sphere lies wholly outside the camera's view costs nothing to skip, which
+// matters most in the narrow mirror views. A skinned mesh may reach beyond its bind pose, so its
+// sphere is taken twice as large; a sphere never computed (radius 0) is never culled.
+bool IsOutsideView(const Camera* camera, const Geometry* geometry, const Matrix& model, const bool skinned)
+{
+    const Sphere& bounds = geometry->boundingSphere;
+    if (bounds.radius <= 0.0f)
+    {
+        return false;
+    }
+    Sphere placed;
+    V3dTransformPoint(&placed.center, &bounds.center, &model);
+    const float scale = std::max({RowLength(model.right), RowLength(model.up), RowLength(model.at)});
+    placed.radius = bounds.radius * scale * (skinned ? 2.0f : 1.0f);
+    return CameraFrustumTestSphere(camera, &placed) == FRUSTUM_OUTSIDE;
+}
+
 void ReleaseRasterHook(Raster* raster)
 {
+    // A raster that goes while it is the 2D texture state must not be sampled afterwards.
+    if (raster != nullptr && RenderStateGetTextureRaster() == raster)
+    {
+        RenderStateSet(RENDERSTATE_TEXTURE_RASTER, nullptr);
+    }
     GlRenderer::Get().ReleaseRaster(raster);
 }
 
@@ -187,22 +215,31 @@ GlRenderer& GlRenderer::Get()
 
 bool GlRenderer::EnsureContext()
 {
-    const void* display = EngineGetDisplay();
-    if (contextTried && display == contextDisplay)
+    void* display = EngineGetDisplay();
+    void* native = display != nullptr ? win::GetNativeWindow(static_cast<win::HWND>(display)) : nullptr;
+    if (contextTried && display == contextDisplay && native == window)
     {
         return context != nullptr;
     }
     if (context != nullptr)
     {
-        DestroyContext();
+        // The engine moved to another window (or its window went): the old context goes with it.
+        const bool oldWindowAlive =
+            contextDisplay != nullptr &&
+            win::GetNativeWindow(static_cast<win::HWND>(const_cast<void*>(contextDisplay))) == window;
+        DestroyContext(oldWindowAlive);
     }
     contextTried = true;
     contextDisplay = display;
-    if (display == nullptr)
+    window = native;
+    if (native == nullptr)
     {
         return false;
     }
-    return CreateContext(EngineGetDisplay());
+    const bool created = CreateContext(native);
+    // Remembered either way, so a window without OpenGL is not asked again every frame.
+    window = native;
+    return created;
 }
 
 bool GlRenderer::HasContext() const
@@ -210,10 +247,10 @@ bool GlRenderer::HasContext() const
     return context != nullptr;
 }
 
-bool GlRenderer::CreateContext(void* display)
+bool GlRenderer::CreateContext(void* native)
 {
-    auto* sdlWindow = static_cast<SDL_Window*>(win::GetNativeWindow(static_cast<win::HWND>(display)));
-    if (sdlWindow == nullptr || (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_OPENGL) == 0)
+    auto* sdlWindow = static_cast<SDL_Window*>(native);
+    if ((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_OPENGL) == 0)
     {
         return false;
     }
@@ -226,13 +263,12 @@ bool GlRenderer::CreateContext(void* display)
         SDL_Log("drawing: no OpenGL 3.3 context: %s", SDL_GetError());
         return false;
     }
-    window = sdlWindow;
     context = created;
     // The game runs at the display's refresh where the display lets us wait for it.
     SDL_GL_SetSwapInterval(1);
     if (!CreatePrograms())
     {
-        DestroyContext();
+        DestroyContext(true);
         return false;
     }
     flatVertices.resize(FLAT_CAPACITY);
@@ -291,30 +327,45 @@ bool GlRenderer::CreatePrograms()
     return true;
 }
 
-void GlRenderer::DestroyContext()
+void GlRenderer::DestroyContext(const bool windowAlive)
 {
     if (context == nullptr)
     {
         return;
     }
+    // GL objects die with their context; they are deleted one by one only while it can be current.
+    const bool deleteObjects = windowAlive && SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window),
+                                                                 static_cast<SDL_GLContext>(context)) == 0;
     for (auto& entry : meshes)
     {
-        glDeleteVertexArrays(1, &entry.second.vertexArray);
-        glDeleteBuffers(1, &entry.second.vertexBuffer);
-        glDeleteBuffers(1, &entry.second.indexBuffer);
+        if (deleteObjects)
+        {
+            glDeleteVertexArrays(1, &entry.second.vertexArray);
+            glDeleteBuffers(1, &entry.second.vertexBuffer);
+            glDeleteBuffers(1, &entry.second.indexBuffer);
+        }
     }
     meshes.clear();
+    // Rasters keep their slots (their handles stay valid) and upload again into the next context.
     for (RasterTarget& target : targets)
     {
-        glDeleteTextures(1, &target.texture);
-        glDeleteFramebuffers(1, &target.framebuffer);
-        glDeleteRenderbuffers(1, &target.depth);
+        if (deleteObjects)
+        {
+            glDeleteTextures(1, &target.texture);
+            glDeleteFramebuffers(1, &target.framebuffer);
+            glDeleteRenderbuffers(1, &target.depth);
+        }
+        const bool inUse = target.inUse;
         target = RasterTarget{};
+        target.inUse = inUse;
     }
-    glDeleteVertexArrays(1, &flatVertexArray);
-    glDeleteBuffers(1, &flatVertexBuffer);
-    glDeleteProgram(meshProgram);
-    glDeleteProgram(flatProgram);
+    if (deleteObjects)
+    {
+        glDeleteVertexArrays(1, &flatVertexArray);
+        glDeleteBuffers(1, &flatVertexBuffer);
+        glDeleteProgram(meshProgram);
+        glDeleteProgram(flatProgram);
+    }
     flatVertexArray = 0;
     flatVertexBuffer = 0;
     meshProgram = 0;
@@ -367,7 +418,7 @@ void GlRenderer::ReleaseRaster(Raster* raster)
         return;
     }
     RasterTarget& target = targets[slot];
-    if (context != nullptr)
+    if (context != nullptr && SDL_GL_GetCurrentContext() == static_cast<SDL_GLContext>(context))
     {
         glDeleteTextures(1, &target.texture);
         glDeleteFramebuffers(1, &target.framebuffer);
@@ -873,6 +924,10 @@ void GlRenderer::DrawMesh(Atomic* atomic, Geometry* geometry)
         {
             model = *FrameGetLTM(placement);
         }
+    }
+    if (IsOutsideView(camera, geometry, model, skinned))
+    {
+        return;
     }
     float modelColumns[12] = {};
     MatrixColumns(model, modelColumns);

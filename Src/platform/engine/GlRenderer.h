@@ -116,9 +116,9 @@ private:
     GlRenderer() = default;
     ~GlRenderer() = default;
 
-    bool CreateContext(void* display);
+    bool CreateContext(void* native);
     bool CreatePrograms();
-    void DestroyContext();
+    void DestroyContext(bool windowAlive);
     RasterTarget* TargetOf(Raster* raster);
     RasterTarget* TargetOf(const Raster* raster);
     bool BindRenderTarget(Raster* raster);

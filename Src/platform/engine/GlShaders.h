@@ -30,18 +30,11 @@ void main()
     vec3 normal = aNormal;
     if (uSkinned != 0)
     {
-        position = vec3(0.0);
-        normal = vec3(0.0);
-        for (int k = 0; k < 4; ++k)
-        {
-            float weight = aWeights[k];
-            if (weight > 0.0)
-            {
-                mat3x4 bone = uBones[aBones[k]];
-                position += weight * (vec4(aPosition, 1.0) * bone);
-                normal += weight * (vec4(aNormal, 0.0) * bone);
-            }
-        }
+        // Blend the bone matrices first, then transform once.
+        mat3x4 bone = aWeights.x * uBones[aBones.x] + aWeights.y * uBones[aBones.y] +
+                      aWeights.z * uBones[aBones.z] + aWeights.w * uBones[aBones.w];
+        position = vec4(aPosition, 1.0) * bone;
+        normal = vec4(aNormal, 0.0) * bone;
     }
     vec3 world = vec4(position, 1.0) * uModel;
     gl_Position = uViewProjection * vec4(world, 1.0);

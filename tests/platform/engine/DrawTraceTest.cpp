@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -271,6 +272,33 @@ TEST(DrawProjectionTest, RightRowIsScreenLeftAndTheWindowFramesTheRaster)
     ASSERT_TRUE(ViewProjectionProject(CameraBuildViewProjection(camera, false), centre, &screen));
     EXPECT_NEAR(screen.x, 0.0f, 1e-5f);
     EXPECT_NEAR(screen.y, 0.0f, 1e-5f);
+
+    // The frustum test that culls and the AI's visibility answer agree with what the projection
+    // shows: points well inside the drawn raster are inside, points beyond its edges are outside.
+    const ViewProjection mirrorView = CameraBuildViewProjection(camera, false);
+    int insideCount = 0;
+    int outsideCount = 0;
+    for (int i = 0; i < 64; ++i)
+    {
+        const float depth = 20.0f + 30.0f * static_cast<float>(i % 7);
+        const V3d point{centre.x * depth / d + 0.1f * depth * static_cast<float>(i % 16 - 8),
+                        centre.y * depth / d + 0.08f * depth * static_cast<float>(i / 4 - 8), 200.0f - depth};
+        ASSERT_TRUE(ViewProjectionProject(mirrorView, point, &screen));
+        const float edge = std::max(std::fabs(screen.x), std::fabs(screen.y));
+        const Sphere speck{point, 0.01f};
+        if (edge < 0.95f)
+        {
+            EXPECT_EQ(CameraFrustumTestSphere(camera, &speck), FRUSTUM_INSIDE) << i;
+            ++insideCount;
+        }
+        else if (edge > 1.05f)
+        {
+            EXPECT_EQ(CameraFrustumTestSphere(camera, &speck), FRUSTUM_OUTSIDE) << i;
+            ++outsideCount;
+        }
+    }
+    EXPECT_GT(insideCount, 8);
+    EXPECT_GT(outsideCount, 8);
 
     // A zero window and clip planes out of order still give finite numbers.
     const V2d zero{0.0f, 0.0f};
