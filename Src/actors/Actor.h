@@ -103,6 +103,8 @@ struct Actor
     void MoveTo(float x, float y, float z);
     void SyncToController();
 
+    // Destroys the clips and the hierarchy the actor animates, so it comes before its owner destroys
+    // the model.
     void ReleaseModel();
 
     // Animation.

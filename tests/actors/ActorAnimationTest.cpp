@@ -185,19 +185,40 @@ TEST_F(ActorAnimation, AFallPlaysAtHalfRateThenBlendsIntoGettingUp)
     }
 }
 
+// A character model whose hierarchy has one node more than an actor can turn; the engine makes no
+// such hierarchy itself, so the last node is added by hand as a bad file could give it.
+Clump* MakeOversizedClump()
+{
+    Clump* clump = fixtures::MakeAnimatedClump(HIERARCHY_MAX_NODES);
+    AnimHierarchy* hierarchy = FrameGetHierarchy(ClumpGetFrame(clump)->firstChild);
+    HierarchyNode extra;
+    extra.nodeId = HIERARCHY_MAX_NODES;
+    hierarchy->nodes.push_back(extra);
+    return clump;
+}
+
 TEST_F(ActorAnimation, AModelThatCannotAnimateIsTreatedAsNotAnimated)
 {
+    enum Model
+    {
+        SKINNED,
+        PLAIN,
+        OVERSIZED
+    };
     const struct
     {
         const char* why;
-        bool hierarchy;
+        Model model;
         bool fallClip;
-    } cases[] = {{"a missing clip", true, false}, {"a model without a hierarchy", false, true}};
+    } cases[] = {{"a missing clip", SKINNED, false},
+                 {"a model without a hierarchy", PLAIN, true},
+                 {"a hierarchy of 65 nodes", OVERSIZED, true}};
     for (const auto& c : cases)
     {
         fixtures::WriteClips("BROKEN/", NODES, 2, 1.0f, c.fallClip);
-        Clump* clump =
-            c.hierarchy ? fixtures::MakeAnimatedClump(NODES) : fixtures::MakeBoxClump(10.0f, 180.0f);
+        Clump* clump = c.model == SKINNED ? fixtures::MakeAnimatedClump(NODES)
+                       : c.model == PLAIN ? fixtures::MakeBoxClump(10.0f, 180.0f)
+                                          : MakeOversizedClump();
         Actor actor{};
         fixtures::PlaceActor(actor, clump, 2, V3d{});
         actor.animated = 1;
