@@ -200,8 +200,9 @@ public:
         }
         for (int i = 0; i < characters; ++i)
         {
+            const int rank = i / 25;
             const V3d position{static_cast<float>(i % 25) * 60.0f - 720.0f, 20.0f,
-                               static_cast<float>(i / 25) * 80.0f + 200.0f};
+                               static_cast<float>(rank) * 80.0f + 200.0f};
             Clump* clump = MakeClump(body, position);
             AnimHierarchy* hierarchy = HierarchyCreate(CHARACTER_NODES, parents.data(), nullptr);
             FrameSetHierarchy(ClumpGetFrame(clump), hierarchy);
@@ -217,8 +218,9 @@ public:
         Geometry* prop = MakeTube(10, 20, 30.0f, 60.0f, 0);
         for (int i = 0; i < props; ++i)
         {
+            const int rank = i / 17;
             const V3d position{static_cast<float>(i % 17) * 90.0f - 760.0f, 0.0f,
-                               static_cast<float>(i / 17) * 70.0f + 150.0f};
+                               static_cast<float>(rank) * 70.0f + 150.0f};
             Clump* clump = MakeClump(prop, position);
             WorldAddClump(world, clump);
             clumps.push_back(clump);
@@ -272,7 +274,8 @@ public:
         for (int q = 0; q < 50; ++q)
         {
             const float x = static_cast<float>(q % 10) * 100.0f + 10.0f;
-            const float y = static_cast<float>(q / 10) * 40.0f + 10.0f;
+            const int row = q / 10;
+            const float y = static_cast<float>(row) * 40.0f + 10.0f;
             const float table[6][4] = {{0, 0, 0, 1}, {1, 0, 1, 1}, {1, 1, 1, 0},
                                        {1, 1, 1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}};
             for (int k = 0; k < 6; ++k)

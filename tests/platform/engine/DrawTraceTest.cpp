@@ -281,8 +281,9 @@ TEST(DrawProjectionTest, RightRowIsScreenLeftAndTheWindowFramesTheRaster)
     for (int i = 0; i < 64; ++i)
     {
         const float depth = 20.0f + 30.0f * static_cast<float>(i % 7);
+        const int row = i / 4;
         const V3d point{centre.x * depth / d + 0.1f * depth * static_cast<float>(i % 16 - 8),
-                        centre.y * depth / d + 0.08f * depth * static_cast<float>(i / 4 - 8), 200.0f - depth};
+                        centre.y * depth / d + 0.08f * depth * static_cast<float>(row - 8), 200.0f - depth};
         ASSERT_TRUE(ViewProjectionProject(mirrorView, point, &screen));
         const float edge = std::max(std::fabs(screen.x), std::fabs(screen.y));
         const Sphere speck{point, 0.01f};
