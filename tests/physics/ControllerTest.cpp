@@ -143,6 +143,32 @@ TEST_F(Controllers, ARefusedBoxOrAModelWithoutSizeMakesNothing)
     EXPECT_TRUE(world.controllers.empty());
 }
 
+TEST_F(Controllers, ActorsWalkThroughGripsButNotThroughOtherActors)
+{
+    PlaceActor(0.0f, 0.0f, 10.0f, 0);
+    world.CreateActorController(&actor);
+    ASSERT_NE(actor.controller, nullptr);
+
+    const Actor member{};
+    ChainLink grip(member, member, V3d{0.0f, 90.0f, 30.0f});
+    grip.size = 12.0f;
+    world.CreateLinkController(&grip);
+    actor.MoveForward(60.0f);
+    EXPECT_NEAR(actor.controller->GetPosition().z, 60.0f, 1e-3f);
+
+    Clump* otherModel = MakeStandingModel(180.0f);
+    Actor other{};
+    other.clump = otherModel;
+    other.frame = ClumpGetFrame(otherModel);
+    other.matrix = FrameGetMatrix(other.frame);
+    other.matrix->pos = V3d{0.0f, 0.0f, 100.0f};
+    other.radius = 10.0f;
+    world.CreateActorController(&other);
+    actor.MoveForward(60.0f);
+    EXPECT_LT(actor.controller->GetPosition().z, 100.0f - 16.0f + 1e-3f);
+    ClumpDestroy(otherModel);
+}
+
 TEST(ClumpBounds, TheBoxLiesInTheModelsOwnSpaceWhereverItStands)
 {
     Clump* clump = ClumpCreate();
