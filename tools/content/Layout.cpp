@@ -232,15 +232,15 @@ const std::vector<Area>& Areas()
 
 const std::vector<V2d>& CameraStands()
 {
-    // Inside the hall the stands look over the mirrors and the puddle. Everywhere else they stand
-    // outside the walls, far enough out that even the highest stand looks at the leader from well
-    // off the vertical.
+    // Inside the hall the stands look over the mirrors and the puddle; the southern row keeps back
+    // from the corridor's mouth. Everywhere else they stand outside the walls, far enough out that
+    // even the highest stand looks at the leader from well off the vertical.
     static const std::vector<V2d> stands = {
-        V2d{-2000.0f, 950.0f},  V2d{-2000.0f, 1700.0f}, V2d{-2000.0f, 2450.0f}, V2d{-1100.0f, 950.0f},
-        V2d{-1100.0f, 1700.0f}, V2d{-1100.0f, 2450.0f}, V2d{-300.0f, 950.0f},   V2d{-300.0f, 1700.0f},
+        V2d{-2000.0f, 1100.0f}, V2d{-2000.0f, 1700.0f}, V2d{-2000.0f, 2450.0f}, V2d{-1100.0f, 1100.0f},
+        V2d{-1100.0f, 1700.0f}, V2d{-1100.0f, 2450.0f}, V2d{-300.0f, 1100.0f},  V2d{-300.0f, 1700.0f},
         V2d{-300.0f, 2450.0f},  V2d{1500.0f, 300.0f},   V2d{1500.0f, -400.0f},  V2d{1500.0f, -1100.0f},
-        V2d{1500.0f, -1800.0f}, V2d{1500.0f, -2500.0f}, V2d{1100.0f, -3100.0f}, V2d{1900.0f, -3100.0f},
-        V2d{2700.0f, -3100.0f}, V2d{3500.0f, -3100.0f}, V2d{4300.0f, -3100.0f}, V2d{-2400.0f, -4552.5f},
+        V2d{1500.0f, -1800.0f}, V2d{1500.0f, -2500.0f}, V2d{1300.0f, -3000.0f}, V2d{1900.0f, -3000.0f},
+        V2d{2700.0f, -3000.0f}, V2d{3500.0f, -3000.0f}, V2d{4300.0f, -3000.0f}, V2d{-2400.0f, -4552.5f},
         V2d{5600.0f, -3000.0f},
     };
     return stands;
