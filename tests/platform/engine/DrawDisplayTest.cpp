@@ -495,4 +495,37 @@ TEST_F(DrawDisplayTest, ParticleSpritesFaceTheCamera)
     AtomicDestroy(tank);
 }
 
+// A camera-size event resizes the camera's rasters: the viewport follows, so 2D pixels and the 3D
+// view map onto the new size.
+TEST_F(DrawDisplayTest, ViewportFollowsResizedCameraRasters)
+{
+    ASSERT_TRUE(RasterResize(raster, 512, 384));
+    ASSERT_TRUE(RasterResize(zRaster, 512, 384));
+    Im2DVertex quad[6];
+    const float corners[6][2] = {{0, 0}, {256, 0}, {256, 192}, {256, 192}, {0, 192}, {0, 0}};
+    for (int k = 0; k < 6; ++k)
+    {
+        quad[k].x = corners[k][0];
+        quad[k].y = corners[k][1];
+        quad[k].color = 0xFFFF8000u;
+    }
+    Clear(RGBA{0, 0, 0, 0});
+    ASSERT_EQ(CameraBeginUpdate(camera), camera);
+    RenderStateSet(RENDERSTATE_TEXTURE_RASTER, nullptr);
+    EXPECT_TRUE(Im2DRenderPrimitive(PRIMITIVE_TRIANGLE_LIST, quad, 6));
+    CameraEndUpdate(camera);
+    ASSERT_TRUE(draw_test::ReadFrameBuffer(camera, &pixels, &capturedWidth, &capturedHeight));
+    CameraShowRaster(camera, window, 0);
+    ASSERT_EQ(capturedWidth, 512);
+    ASSERT_EQ(capturedHeight, 384);
+    const auto at = [this](const int x, const int y)
+    {
+        const std::size_t index = (static_cast<std::size_t>(y) * 512 + x) * 4;
+        return Pixel{pixels[index], pixels[index + 1], pixels[index + 2]};
+    };
+    EXPECT_TRUE(Near(at(128, 96), 255, 128, 0, 2)) << "the top left quarter of the smaller raster";
+    EXPECT_TRUE(Near(at(384, 288), 0, 0, 0, 2));
+    EXPECT_TRUE(Near(at(260, 96), 0, 0, 0, 2));
+}
+
 } // namespace

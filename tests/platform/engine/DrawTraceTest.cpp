@@ -3,6 +3,7 @@
 // screen's left.
 #include "platform/engine/DrawMath.h"
 #include "platform/engine/Engine.h"
+#include "platform/win/Win32.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,46 @@ TEST_F(DrawTraceTest, WorldRenderDrawsItsOwnClumpsOnly)
     ClumpDestroy(inWorld);
     ClumpDestroy(outside);
     WorldDestroy(world);
+}
+
+win::LRESULT WindowProcedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    return win::DefWindowProc(window, message, wParam, lParam);
+}
+
+// On a window without OpenGL (SDL's dummy video driver) the engine opens without a context and every
+// drawing call still answers as it would with one.
+TEST_F(DrawTraceTest, WindowWithoutOpenGlDrawsNothingAndSucceeds)
+{
+    win::WNDCLASS windowClass;
+    windowClass.lpfnWndProc = WindowProcedure;
+    windowClass.lpszClassName = "DrawTraceTest";
+    win::RegisterClass(windowClass);
+    win::HWND window = win::CreateWindow("DrawTraceTest", "drawing", win::WS_POPUP, 0, 0, 1024, 768, nullptr,
+                                         nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    MemoryFunctions memory;
+    ASSERT_TRUE(EngineInit(&memory, 0, 4194304));
+    ASSERT_TRUE(EngineOpen(window));
+    ASSERT_TRUE(EngineStart());
+
+    EXPECT_FALSE(draw_test::HasContext());
+    const RGBA grey{64, 64, 64, 0};
+    EXPECT_EQ(CameraClear(camera, &grey, CAMERA_CLEAR_IMAGE | CAMERA_CLEAR_Z), camera);
+    EXPECT_EQ(CameraBeginUpdate(camera), camera);
+    Im2DVertex line[2];
+    EXPECT_TRUE(Im2DRenderPrimitive(PRIMITIVE_LINE_LIST, line, 2));
+    EXPECT_EQ(CameraEndUpdate(camera), camera);
+    EXPECT_EQ(CameraShowRaster(camera, window, 0), camera);
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(draw_test::ReadFrameBuffer(camera, &pixels, &width, &height)) << "no pixels headless";
+
+    EngineStop();
+    EngineClose();
+    EngineTerm();
+    win::DestroyWindow(window);
 }
 
 // Where world points land on the screen for a camera pose: (x right, y up) in device units.
