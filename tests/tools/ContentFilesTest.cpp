@@ -142,6 +142,7 @@ TEST(GameData, EveryListedModelAndTheWorldReadBack)
     const auto actorAssets = ReadRecords("DATA/ACTOR_ASSETS.txt", 3);
     ASSERT_EQ(actorAssets.size(), 8u);
     std::vector<std::string> models;
+    models.reserve(actorAssets.size());
     for (const auto& r : actorAssets)
     {
         models.push_back(r[1] + r[2]);

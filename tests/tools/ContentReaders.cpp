@@ -40,7 +40,7 @@ std::vector<V3d> Points(const std::string& value)
         }
         const std::vector<std::string> parts = Split(item, ',');
         V3d p;
-        p.x = parts.size() > 0 ? ToNumber(parts[0]) : 0.0f;
+        p.x = !parts.empty() ? ToNumber(parts[0]) : 0.0f;
         p.y = parts.size() > 1 ? ToNumber(parts[1]) : 0.0f;
         p.z = parts.size() > 2 ? ToNumber(parts[2]) : 0.0f;
         points.push_back(p);

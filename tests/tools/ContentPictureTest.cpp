@@ -1,0 +1,265 @@
+// The start hall as the game first shows it: the world and the player's character drawn into a real
+// window (under Xvfb), read back where each should show.
+#include "ContentReaders.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/win/Win32.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+using namespace content_test;
+
+namespace
+{
+constexpr int WIDTH = 1024;
+constexpr int HEIGHT = 768;
+const RGBA kSky{90, 140, 230, 255};
+
+win::LRESULT WindowProcedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    return win::DefWindowProc(window, message, wParam, lParam);
+}
+
+AnimHierarchy* FindHierarchy(Frame* frame)
+{
+    for (Frame* child = frame->firstChild; child != nullptr; child = child->nextSibling)
+    {
+        if (child->hierarchy != nullptr)
+        {
+            return child->hierarchy;
+        }
+        AnimHierarchy* below = FindHierarchy(child);
+        if (below != nullptr)
+        {
+            return below;
+        }
+    }
+    return nullptr;
+}
+
+// Points the frame at the target the way the game camera does: right = up x at.
+void LookAt(Frame* frame, const V3d& eye, const V3d& target)
+{
+    V3d at{target.x - eye.x, target.y - eye.y, target.z - eye.z};
+    V3dNormalize(&at, &at);
+    const V3d worldUp{0.0f, 1.0f, 0.0f};
+    V3d right;
+    V3dCrossProduct(&right, &worldUp, &at);
+    V3dNormalize(&right, &right);
+    V3d up;
+    V3dCrossProduct(&up, &at, &right);
+    Matrix* m = FrameGetMatrix(frame);
+    m->right = right;
+    m->up = up;
+    m->at = at;
+    m->pos = eye;
+}
+
+class ContentPictureTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        win::WNDCLASS windowClass;
+        windowClass.lpfnWndProc = WindowProcedure;
+        windowClass.lpszClassName = "ContentPictureTest";
+        win::RegisterClass(windowClass);
+        window = win::CreateWindow("ContentPictureTest", "content", win::WS_POPUP, 0, 0, WIDTH, HEIGHT,
+                                   nullptr, nullptr, nullptr, nullptr);
+        win::ShowWindow(window, win::SW_SHOWNORMAL);
+        MemoryFunctions memory;
+        EngineInit(&memory, 0, 4194304);
+        EngineOpen(window);
+        EngineStart();
+        ImageRegisterFormat("png", PngImageRead, nullptr);
+    }
+
+    static void TearDownTestSuite()
+    {
+        EngineStop();
+        EngineClose();
+        EngineTerm();
+        win::DestroyWindow(window);
+    }
+
+    void SetUp() override
+    {
+        if (!draw_test::HasContext())
+        {
+            GTEST_SKIP() << "no OpenGL on this display";
+        }
+        RenderStateReset();
+        ImageSetPath((std::string(GAME_DATA_DIR) + "/textures/").c_str());
+        camera = CameraCreate();
+        frame = FrameCreate();
+        CameraSetFrame(camera, frame);
+        raster = RasterCreate(WIDTH, HEIGHT, 0, RASTER_TYPE_CAMERA);
+        zRaster = RasterCreate(WIDTH, HEIGHT, 0, RASTER_TYPE_ZBUFFER);
+        CameraSetRaster(camera, raster);
+        CameraSetZRaster(camera, zRaster);
+        CameraSetNearClipPlane(camera, 10.0f);
+        CameraSetFarClipPlane(camera, 10000.0f);
+        const V2d viewWindow{0.5f, 0.375f};
+        CameraSetViewWindow(camera, &viewWindow);
+        world = WorldRead(DataPath("models/WORLD/BSP_WORLD_FINALE.bsp").c_str());
+        ambient = LightCreate(LIGHT_AMBIENT);
+        sun = LightCreate(LIGHT_DIRECTIONAL);
+        const RGBAReal ambientColor{0.45f, 0.45f, 0.45f, 1.0f};
+        const RGBAReal sunColor{0.6f, 0.6f, 0.55f, 1.0f};
+        LightSetColor(ambient, &ambientColor);
+        LightSetColor(sun, &sunColor);
+        sunFrame = FrameCreate();
+        LookAt(sunFrame, V3d{0.0f, 0.0f, 0.0f}, V3d{0.3f, -1.0f, 0.5f});
+        LightSetFrame(sun, sunFrame);
+        if (world != nullptr)
+        {
+            WorldAddLight(world, ambient);
+            WorldAddLight(world, sun);
+        }
+    }
+
+    void TearDown() override
+    {
+        if (camera == nullptr)
+        {
+            return;
+        }
+        if (world != nullptr)
+        {
+            WorldRemoveLight(world, ambient);
+            WorldRemoveLight(world, sun);
+            WorldDestroy(world);
+        }
+        LightSetFrame(sun, nullptr);
+        FrameDestroy(sunFrame);
+        LightDestroy(ambient);
+        LightDestroy(sun);
+        CameraSetFrame(camera, nullptr);
+        FrameDestroy(frame);
+        CameraSetRaster(camera, nullptr);
+        CameraSetZRaster(camera, nullptr);
+        CameraDestroy(camera);
+        RasterDestroy(raster);
+        RasterDestroy(zRaster);
+    }
+
+    // Draws the world from eye towards target and reads the frame back.
+    std::vector<std::uint8_t> Draw(const V3d& eye, const V3d& target, const char* name)
+    {
+        LookAt(frame, eye, target);
+        CameraClear(camera, &kSky, CAMERA_CLEAR_IMAGE | CAMERA_CLEAR_Z);
+        std::vector<std::uint8_t> pixels;
+        if (CameraBeginUpdate(camera) != camera)
+        {
+            return pixels;
+        }
+        WorldRender(world);
+        CameraEndUpdate(camera);
+        int width = 0;
+        int height = 0;
+        draw_test::ReadFrameBuffer(camera, &pixels, &width, &height);
+        const char* folder = std::getenv("VEXA_SCREENSHOT_DIR");
+        if (folder != nullptr)
+        {
+            draw_test::SaveScreenshot(camera, (std::string(folder) + "/" + name + ".png").c_str());
+        }
+        CameraShowRaster(camera, window, 0);
+        return pixels;
+    }
+
+    static win::HWND window;
+    Camera* camera = nullptr;
+    Frame* frame = nullptr;
+    Raster* raster = nullptr;
+    Raster* zRaster = nullptr;
+    World* world = nullptr;
+    Light* ambient = nullptr;
+    Light* sun = nullptr;
+    Frame* sunFrame = nullptr;
+};
+
+win::HWND ContentPictureTest::window = nullptr;
+
+int SkyPixels(const std::vector<std::uint8_t>& pixels, const int x0, const int y0, const int x1, const int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+    {
+        for (int x = x0; x < x1; ++x)
+        {
+            const std::size_t i = (static_cast<std::size_t>(y) * WIDTH + static_cast<std::size_t>(x)) * 4u;
+            if (i + 2 < pixels.size() && std::abs(pixels[i] - kSky.red) < 4 &&
+                std::abs(pixels[i + 1] - kSky.green) < 4 && std::abs(pixels[i + 2] - kSky.blue) < 4)
+            {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+int DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, const int x0,
+                    const int y0, const int x1, const int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+    {
+        for (int x = x0; x < x1; ++x)
+        {
+            const std::size_t i = (static_cast<std::size_t>(y) * WIDTH + static_cast<std::size_t>(x)) * 4u;
+            if (i + 2 < a.size() && i + 2 < b.size() &&
+                std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 24)
+            {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+} // namespace
+
+TEST_F(ContentPictureTest, StartHallShowsItsFloorWallsAndThePlayersCharacter)
+{
+    ASSERT_NE(world, nullptr);
+    // The follow camera's first stand over the hall, looking down at the leader's start.
+    const V3d leader{-2280.0f, 45.0f, 1700.0f};
+    const V3d stand{-2000.0f, 400.0f, 1700.0f};
+    const std::vector<std::uint8_t> empty = Draw(stand, leader, "start_hall_empty");
+    ASSERT_EQ(empty.size(), static_cast<std::size_t>(WIDTH) * HEIGHT * 4u);
+    // Looking down into the hall: floor and walls fill the view, no sky.
+    EXPECT_LT(SkyPixels(empty, 0, 0, WIDTH, HEIGHT), WIDTH * HEIGHT / 10);
+
+    Clump* clef = ClumpRead(DataPath("models/actors/actor_clef.dff").c_str());
+    ASSERT_NE(clef, nullptr);
+    AnimHierarchy* hierarchy = FindHierarchy(ClumpGetFrame(clef));
+    ASSERT_NE(hierarchy, nullptr);
+    Animation* walk = AnimationRead(DataPath("models/anims/clef/walk.anm").c_str());
+    ASSERT_NE(walk, nullptr);
+    for (Atomic* atomic : clef->atomics)
+    {
+        SkinAtomicSetHierarchy(atomic, hierarchy);
+    }
+    InterpolatorSetAnimation(HierarchyGetInterpolator(hierarchy), walk);
+    InterpolatorSetTime(HierarchyGetInterpolator(hierarchy), 0.25f);
+    HierarchyUpdateMatrices(hierarchy);
+    FrameTranslate(ClumpGetFrame(clef), &leader, COMBINE_REPLACE);
+    WorldAddClump(world, clef);
+    const std::vector<std::uint8_t> withClef = Draw(stand, leader, "start_hall");
+    // The character stands in the middle of the view, about a quarter of its height tall.
+    EXPECT_GT(DifferingPixels(empty, withClef, 412, 234, 612, 534), 4000);
+    EXPECT_LT(DifferingPixels(empty, withClef, 0, 0, 200, HEIGHT), 50) << "and nowhere else";
+
+    // The tour's last view, along the hall towards the mirror wall.
+    const std::vector<std::uint8_t> hall =
+        Draw(V3d{-2000.0f, 450.0f, 1400.0f}, V3d{-300.0f, 100.0f, 1700.0f}, "hall_east");
+    EXPECT_LT(SkyPixels(hall, 0, HEIGHT / 2, WIDTH, HEIGHT), WIDTH * HEIGHT / 20);
+
+    WorldRemoveClump(world, clef);
+    InterpolatorSetAnimation(HierarchyGetInterpolator(hierarchy), nullptr);
+    ClumpDestroy(clef);
+    AnimationDestroy(walk);
+}
