@@ -525,6 +525,8 @@ bool GlRenderer::BindTexture(const Raster* raster, const int filterMode, const b
         // Rows top first: row 0 is v = 0, the top of the image.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, raster->width, raster->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      raster->pixels.data());
+        // Distant world surfaces sample smaller copies instead of shimmering.
+        glGenerateMipmap(GL_TEXTURE_2D);
         target->uploaded = true;
         target->uploadedVersion = raster->pixelVersion;
         target->width = raster->width;
@@ -546,7 +548,11 @@ bool GlRenderer::BindTexture(const Raster* raster, const int filterMode, const b
     if (target->filterMode != wanted)
     {
         const GLint filter = wanted == FILTER_NEAREST ? GL_NEAREST : GL_LINEAR;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        // A render target has no smaller copies: minifying through them would sample nothing.
+        const GLint minifyFilter = renderTarget               ? filter
+                                   : wanted == FILTER_NEAREST ? GL_NEAREST_MIPMAP_NEAREST
+                                                              : GL_LINEAR_MIPMAP_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minifyFilter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         target->filterMode = wanted;
     }
