@@ -263,3 +263,71 @@ TEST_F(ContentPictureTest, StartHallShowsItsFloorWallsAndThePlayersCharacter)
     ClumpDestroy(clef);
     AnimationDestroy(walk);
 }
+
+TEST_F(ContentPictureTest, EveryGroupAndPropShowsInALineUp)
+{
+    ASSERT_NE(world, nullptr);
+    // Eight characters side by side in the corridor, seen from the front, and the props beside them.
+    const V3d eye{-150.0f, 120.0f, -1300.0f};
+    const V3d target{-150.0f, 45.0f, -1700.0f};
+    const std::vector<std::uint8_t> empty = Draw(eye, target, "line_up_empty");
+    const auto actors = ReadRecords("DATA/ACTOR_ASSETS.txt", 3);
+    const auto kinds = ReadRecords("DATA/ACTOR_PROPERTIES.txt", 9);
+    ASSERT_EQ(actors.size(), 8u);
+    ASSERT_EQ(kinds.size(), 8u);
+    std::vector<Clump*> clumps;
+    std::vector<Animation*> clips;
+    for (std::size_t k = 0; k < actors.size(); ++k)
+    {
+        Clump* clump = ClumpRead(DataPath(actors[k][1] + actors[k][2]).c_str());
+        ASSERT_NE(clump, nullptr);
+        AnimHierarchy* hierarchy = FindHierarchy(ClumpGetFrame(clump));
+        Animation* clip = AnimationRead(DataPath(kinds[k][1] + "walk.anm").c_str());
+        ASSERT_NE(hierarchy, nullptr);
+        ASSERT_NE(clip, nullptr);
+        for (Atomic* atomic : clump->atomics)
+        {
+            SkinAtomicSetHierarchy(atomic, hierarchy);
+        }
+        InterpolatorSetAnimation(HierarchyGetInterpolator(hierarchy), clip);
+        HierarchyUpdateMatrices(hierarchy);
+        // Characters face +z, towards the camera.
+        const V3d at{-150.0f + 150.0f - 42.0f * static_cast<float>(k), 45.0f, -1700.0f};
+        FrameTranslate(ClumpGetFrame(clump), &at, COMBINE_REPLACE);
+        WorldAddClump(world, clump);
+        clumps.push_back(clump);
+        clips.push_back(clip);
+    }
+    const char* const props[] = {"prop_crate.dff", "prop_barrel.dff", "prop_ball.dff", "prop_can.dff",
+                                 "prop_trolley.dff"};
+    float x = -150.0f - 150.0f;
+    for (const char* prop : props)
+    {
+        Clump* clump = ClumpRead(DataPath(std::string("MODELS/") + prop).c_str());
+        ASSERT_NE(clump, nullptr);
+        BBox box;
+        ClumpGetBoundingBox(clump, &box);
+        const V3d at{x, -box.inf.y, -1800.0f};
+        FrameTranslate(ClumpGetFrame(clump), &at, COMBINE_REPLACE);
+        WorldAddClump(world, clump);
+        clumps.push_back(clump);
+        x += 75.0f;
+    }
+    const std::vector<std::uint8_t> lineUp = Draw(eye, target, "line_up");
+    // Each character covers its own column of the view (the camera's right row is the screen's left).
+    for (std::size_t k = 0; k < actors.size(); ++k)
+    {
+        const float offset = 150.0f - 42.0f * static_cast<float>(k);
+        const int column = 512 - static_cast<int>(std::lround(offset / (0.5f * 400.0f) * 512.0f));
+        EXPECT_GT(DifferingPixels(empty, lineUp, column - 6, 200, column + 6, 600), 400) << actors[k][2];
+    }
+    for (Clump* clump : clumps)
+    {
+        WorldRemoveClump(world, clump);
+        ClumpDestroy(clump);
+    }
+    for (Animation* clip : clips)
+    {
+        AnimationDestroy(clip);
+    }
+}
