@@ -267,7 +267,7 @@ bool WriteSamples(const std::string& root)
 
 bool WriteMusic(const std::string& root)
 {
-    const std::size_t total = static_cast<std::size_t>(kMusicSeconds * kRate);
+    const std::size_t total = static_cast<std::size_t>(kMusicSeconds) * static_cast<std::size_t>(kRate);
     std::vector<float> mix(total, 0.0f);
     bool ok = true;
     for (int layer = 1; layer <= kLayerCount; ++layer)

@@ -116,8 +116,9 @@ const std::vector<VisualBlock>& Decorations()
 
 const std::vector<FloorPatch>& Floors()
 {
+    // Grass reaches past the walls on every side, so no view from a stand looks off the world's edge.
     static const std::vector<FloorPatch> floors = {
-        {-2700.0f, -5400.0f, 5800.0f, 3100.0f, 0.0f, "tex_grass", 1.0f / 256.0f},
+        {-3200.0f, -6000.0f, 6300.0f, 3600.0f, 0.0f, "tex_grass", 1.0f / 256.0f},
         {-2600.0f, 600.0f, 255.0f, 2600.0f, 0.2f, "tex_tiles", 1.0f / 128.0f},
         {-500.0f, -4805.0f, 200.0f, 600.0f, 0.2f, "tex_paving", 1.0f / 128.0f},
         {200.0f, -4805.0f, 5700.0f, -4300.0f, 0.2f, "tex_paving", 1.0f / 128.0f},
