@@ -79,6 +79,6 @@ Camera* CameraShowRaster(Camera* camera, void* /*window*/, const std::uint32_t f
         return nullptr;
     }
     // The context lives on the engine's window, which is the window the shell shows.
-    GlRenderer::Get().Present();
+    GlRenderer::Get().Present(camera);
     return camera;
 }

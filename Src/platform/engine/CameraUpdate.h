@@ -16,7 +16,9 @@ enum CameraClearFlag
     CAMERA_CLEAR_Z = 2
 };
 
-// Clears the camera's frame buffer to colour and/or its z raster (flags CAMERA_CLEAR_*).
+// Clears the camera's frame buffer to colour and/or its z raster (flags CAMERA_CLEAR_*). Outside an
+// update the clear takes effect at the camera's next begin (or show), so a camera whose begin then
+// fails keeps its last image.
 Camera* CameraClear(Camera* camera, const RGBA* color, int flags);
 // Null when the camera is missing, has no frame-buffer raster or another camera is in update.
 Camera* CameraBeginUpdate(Camera* camera);

@@ -561,7 +561,36 @@ bool GlRenderer::BindTexture(const Raster* raster, const int filterMode, const b
 
 void GlRenderer::Clear(const Camera* clearCamera, const RGBA& color, const int flags)
 {
-    if (!EnsureContext() || clearCamera == nullptr || clearCamera->frameBuffer == nullptr)
+    if (!EnsureContext() || clearCamera == nullptr)
+    {
+        return;
+    }
+    if (camera != nullptr)
+    {
+        ClearNow(clearCamera, color, flags);
+        return;
+    }
+    // Outside an update the clear waits for the camera's next begin (or show): a mirror whose update
+    // then fails keeps its last image. An earlier clear whose update never came is dropped with it.
+    pendingClear.camera = clearCamera;
+    pendingClear.color = color;
+    pendingClear.flags = flags;
+}
+
+void GlRenderer::ApplyPendingClear(const Camera* clearCamera)
+{
+    if (clearCamera == nullptr || pendingClear.camera != clearCamera)
+    {
+        return;
+    }
+    const PendingClear pending = pendingClear;
+    pendingClear = PendingClear{};
+    ClearNow(clearCamera, pending.color, pending.flags);
+}
+
+void GlRenderer::ClearNow(const Camera* clearCamera, const RGBA& color, const int flags)
+{
+    if (clearCamera->frameBuffer == nullptr)
     {
         return;
     }
@@ -601,6 +630,7 @@ void GlRenderer::BeginCamera(const Camera* updateCamera)
         camera = nullptr;
         return;
     }
+    ApplyPendingClear(camera);
     viewProjection = CameraBuildViewProjection(camera, flipY);
 }
 
@@ -615,12 +645,15 @@ void GlRenderer::EndCamera()
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::Present()
+void GlRenderer::Present(const Camera* shown)
 {
     if (!EnsureContext())
     {
         return;
     }
+    // A screen whose update did not begin still shows its clear colour.
+    ApplyPendingClear(shown);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window));
 }
 
@@ -1054,6 +1087,7 @@ bool GlRenderer::ReadFrameBuffer(const Camera* readCamera, std::vector<std::uint
     {
         return false;
     }
+    ApplyPendingClear(readCamera);
     const Raster* raster = readCamera->frameBuffer;
     int readWidth = raster->width;
     int readHeight = raster->height;

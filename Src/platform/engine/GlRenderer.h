@@ -32,7 +32,7 @@ public:
     void Clear(const Camera* camera, const RGBA& color, int flags);
     void BeginCamera(const Camera* camera);
     void EndCamera();
-    void Present();
+    void Present(const Camera* shown);
 
     void DrawIm2D(int primitiveType, const Im2DVertex* vertices, int vertexCount);
     // The world's static geometry, lit by its lights; the clumps of the world are lit the same way.
@@ -86,6 +86,13 @@ private:
         float v = 0.0f;
     };
 
+    struct PendingClear
+    {
+        const Camera* camera = nullptr;
+        RGBA color;
+        int flags = 0;
+    };
+
     struct MeshUniforms
     {
         int viewProjection = -1;
@@ -121,6 +128,8 @@ private:
     void DestroyContext(bool windowAlive);
     RasterTarget* TargetOf(Raster* raster);
     RasterTarget* TargetOf(const Raster* raster);
+    void ClearNow(const Camera* clearCamera, const RGBA& color, int flags);
+    void ApplyPendingClear(const Camera* clearCamera);
     bool BindRenderTarget(Raster* raster);
     bool BindTexture(const Raster* raster, int filterMode, bool clampEdges);
     Mesh* MeshOf(Geometry* geometry);
@@ -153,6 +162,8 @@ private:
     int targetWidth = 0;
     int targetHeight = 0;
     bool flipY = false;
+
+    PendingClear pendingClear;
 
     // The world whose lights light the draws (the last one rendered in this update).
     const World* litWorld = nullptr;

@@ -441,6 +441,21 @@ TEST_F(DrawDisplayTest, CameraTextureShowsThisFramesImageUpright)
         EXPECT_TRUE(Near(At(512, 560), bottom.red, bottom.green, bottom.blue, 6)) << "frame " << frameIndex;
     }
 
+    // A mirror update whose begin fails after its clear: the texture keeps its last image.
+    const RGBA white{255, 255, 255, 0};
+    CameraClear(mirror, &white, CAMERA_CLEAR_IMAGE | CAMERA_CLEAR_Z);
+    draw_test::FailOperation(DRAW_CAMERA_BEGIN_UPDATE);
+    EXPECT_EQ(CameraBeginUpdate(mirror), nullptr);
+    draw_test::FailOperation(DRAW_NONE);
+    Clear(RGBA{0, 0, 0, 0});
+    ASSERT_EQ(CameraBeginUpdate(camera), camera);
+    ClumpRender(surface.clump);
+    CameraEndUpdate(camera);
+    Capture("mirror_kept");
+    CameraShowRaster(camera, window, 0);
+    EXPECT_TRUE(Near(At(512, 200), 0, 0, 255, 6)) << "the last image, not the clear colour";
+    EXPECT_TRUE(Near(At(512, 560), 255, 255, 0, 6));
+
     MaterialSetTexture(GeometryGetMaterial(surface.geometry, 0), nullptr);
     TextureDestroy(texture);
     ClumpDestroy(surface.clump);
