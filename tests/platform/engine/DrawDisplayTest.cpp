@@ -506,8 +506,44 @@ TEST_F(DrawDisplayTest, ParticleSpritesFaceTheCamera)
     EXPECT_TRUE(Near(At(512 + 115, 384), 0, 0, 0, 2));
     EXPECT_TRUE(Near(At(768, 192), 255, 255, 255, 2)) << "view window (0.5, 0.375)";
     EXPECT_TRUE(Near(At(256, 192), 0, 0, 0, 2)) << "not mirrored";
-
     AtomicDestroy(tank);
+
+    // A tank like the dazed stars' (three written positions and colours, blend one + one) adds its
+    // colour to what is behind it, whatever the current blend states say.
+    Atomic* stars = ParticleTankAtomicCreate(
+        3, TANK_DATA_POSITION | TANK_DATA_COLOR | TANK_DATA_CONSTANT_TEXCOORDS | TANK_DATA_ARRAY_LAYOUT, 1);
+    ASSERT_NE(stars, nullptr);
+    ParticleTankAtomicSetBlendModes(stars, BLEND_ONE, BLEND_ONE);
+    ParticleTankAtomicSetVertexAlpha(stars, true);
+    ParticleTankAtomicSetConstantSize(stars, &size);
+    auto* starPositions = static_cast<V3d*>(ParticleTankLock(stars, TANK_DATA_POSITION, TANK_LOCK_WRITE));
+    ASSERT_NE(starPositions, nullptr);
+    for (int k = 0; k < 3; ++k)
+    {
+        starPositions[k] = V3d{d, 30.0f * static_cast<float>(k - 1), 0.0f};
+    }
+    ParticleTankUnlock(stars);
+    auto* starColors = static_cast<RGBA*>(ParticleTankLock(stars, TANK_DATA_COLOR, TANK_LOCK_WRITE));
+    ASSERT_NE(starColors, nullptr);
+    for (int k = 0; k < 3; ++k)
+    {
+        starColors[k] = RGBA{100, 0, 0, 255};
+    }
+    ParticleTankUnlock(stars);
+
+    Clear(RGBA{0, 0, 100, 0});
+    ASSERT_EQ(CameraBeginUpdate(camera), camera);
+    AtomicRender(stars);
+    CameraEndUpdate(camera);
+    Capture("stars");
+    CameraShowRaster(camera, window, 0);
+    // Stars at y = -30, 0, 30: 30 / 37.5 of the half height, 307 pixels apart.
+    for (const int y : {384 - 307, 384, 384 + 307})
+    {
+        EXPECT_TRUE(Near(At(512, y), 100, 0, 100, 2)) << "star at row " << y;
+    }
+    EXPECT_TRUE(Near(At(512, 384 - 150), 0, 0, 100, 2)) << "between the stars";
+    AtomicDestroy(stars);
 }
 
 // A camera-size event resizes the camera's rasters: the viewport follows, so 2D pixels and the 3D
