@@ -507,9 +507,9 @@ HWND ShellGetWindow()
     return platform.window;
 }
 
-void ShellShowCameraRaster(Camera* /*camera*/)
+void ShellShowCameraRaster(Camera* camera)
 {
-    // Presenting comes with the drawing layer.
+    CameraShowRaster(camera, platform.window, 0);
 }
 
 int ShellShowCursor(const int show)
