@@ -13,6 +13,7 @@
 #include "ParticleTank.h"
 #include "Raster.h"
 #include "RenderState.h"
+#include "RenderStateValues.h"
 #include "Skin.h"
 #include "Texture.h"
 #include "World.h"
@@ -659,7 +660,7 @@ void GlRenderer::Present(const Camera* shown)
 
 void GlRenderer::ApplyDepthStates(const bool forceOff)
 {
-    if (forceOff || RenderStateGet(RENDERSTATE_Z_TEST) == 0)
+    if (forceOff || RenderStateCurrent(RENDERSTATE_Z_TEST) == 0)
     {
         glDisable(GL_DEPTH_TEST);
     }
@@ -667,7 +668,7 @@ void GlRenderer::ApplyDepthStates(const bool forceOff)
     {
         glEnable(GL_DEPTH_TEST);
     }
-    glDepthMask(!forceOff && RenderStateGet(RENDERSTATE_Z_WRITE) != 0 ? GL_TRUE : GL_FALSE);
+    glDepthMask(!forceOff && RenderStateCurrent(RENDERSTATE_Z_WRITE) != 0 ? GL_TRUE : GL_FALSE);
 }
 
 void GlRenderer::ApplyBlend(const int sourceBlend, const int destinationBlend)
@@ -698,7 +699,8 @@ void GlRenderer::DrawIm2D(const int primitiveType, const Im2DVertex* vertices, c
     }
     // 2D lies over everything drawn before it, so it neither tests nor writes depth.
     ApplyDepthStates(true);
-    ApplyBlend(RenderStateGet(RENDERSTATE_SOURCE_BLEND), RenderStateGet(RENDERSTATE_DESTINATION_BLEND));
+    ApplyBlend(RenderStateCurrent(RENDERSTATE_SOURCE_BLEND),
+               RenderStateCurrent(RENDERSTATE_DESTINATION_BLEND));
     const GLenum mode = primitiveType == PRIMITIVE_LINE_LIST ? GL_LINES : GL_TRIANGLES;
     const float scaleX = 2.0f / static_cast<float>(targetWidth);
     const float scaleY = 2.0f / static_cast<float>(targetHeight);
@@ -989,7 +991,8 @@ void GlRenderer::DrawMesh(Atomic* atomic, Geometry* geometry)
     }
     glVertexAttrib4f(ATTRIBUTE_COLOR, 1.0f, 1.0f, 1.0f, 1.0f);
     ApplyDepthStates(false);
-    ApplyBlend(RenderStateGet(RENDERSTATE_SOURCE_BLEND), RenderStateGet(RENDERSTATE_DESTINATION_BLEND));
+    ApplyBlend(RenderStateCurrent(RENDERSTATE_SOURCE_BLEND),
+               RenderStateCurrent(RENDERSTATE_DESTINATION_BLEND));
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(mesh->vertexArray);
     const bool modulate = (geometry->flags & GEOMETRY_MODULATE_MATERIAL_COLOR) != 0;

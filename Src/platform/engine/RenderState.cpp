@@ -1,6 +1,7 @@
 #include "RenderState.h"
 
 #include "DrawTrace.h"
+#include "RenderStateValues.h"
 
 namespace
 {
@@ -81,26 +82,32 @@ bool RenderStateSet(const int state, Raster* raster)
     return accepted;
 }
 
-int RenderStateGet(const int state)
+int RenderStateCurrent(const int state)
 {
-    int value = 0;
     switch (state)
     {
         case RENDERSTATE_Z_TEST:
-            value = states.zTest;
-            break;
+            return states.zTest;
         case RENDERSTATE_Z_WRITE:
-            value = states.zWrite;
-            break;
+            return states.zWrite;
         case RENDERSTATE_SOURCE_BLEND:
-            value = states.sourceBlend;
-            break;
+            return states.sourceBlend;
         case RENDERSTATE_DESTINATION_BLEND:
-            value = states.destinationBlend;
-            break;
+            return states.destinationBlend;
         default:
-            break;
+            return 0;
     }
+}
+
+int RenderStateGet(const int state)
+{
+    const int value = RenderStateCurrent(state);
+    DrawEvent event;
+    event.operation = DRAW_RENDER_STATE_GET;
+    event.state = state;
+    event.value = value;
+    event.succeeded = true;
+    draw_test::Record(event);
     return value;
 }
 

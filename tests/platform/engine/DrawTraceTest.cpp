@@ -65,6 +65,19 @@ TEST_F(DrawTraceTest, RenderStatesStartForTransparentScreensAndReadBackWhatWasSe
     EXPECT_EQ(RenderStateGet(RENDERSTATE_Z_WRITE), 0);
     EXPECT_TRUE(RenderStateSet(RENDERSTATE_Z_WRITE, saved));
     EXPECT_EQ(RenderStateGet(RENDERSTATE_Z_WRITE), 1);
+    // The trace shows the effects' pattern: read, off, (read back), restore, (read back).
+    const std::vector<DrawEvent>& effects = draw_test::Trace();
+    ASSERT_GE(effects.size(), 5u);
+    const DrawOperation order[5] = {DRAW_RENDER_STATE_GET, DRAW_RENDER_STATE_SET, DRAW_RENDER_STATE_GET,
+                                    DRAW_RENDER_STATE_SET, DRAW_RENDER_STATE_GET};
+    const int values[5] = {1, 0, 0, 1, 1};
+    for (std::size_t i = 0; i < 5; ++i)
+    {
+        const DrawEvent& event = effects[effects.size() - 5 + i];
+        EXPECT_EQ(event.operation, order[i]) << i;
+        EXPECT_EQ(event.state, RENDERSTATE_Z_WRITE) << i;
+        EXPECT_EQ(event.value, values[i]) << i;
+    }
 
     EXPECT_TRUE(RenderStateSet(RENDERSTATE_TEXTURE_RASTER, raster));
     EXPECT_EQ(RenderStateGetTextureRaster(), raster);
@@ -93,7 +106,7 @@ TEST_F(DrawTraceTest, RenderStatesStartForTransparentScreensAndReadBackWhatWasSe
         EXPECT_EQ(RenderStateGet(test.state), test.accepted ? test.value : before) << test.state;
     }
 
-    const DrawEvent& last = draw_test::Trace().back();
+    const DrawEvent& last = draw_test::Trace()[draw_test::Trace().size() - 2];
     EXPECT_EQ(last.operation, DRAW_RENDER_STATE_SET);
     EXPECT_EQ(last.state, 99);
     EXPECT_FALSE(last.succeeded);
