@@ -314,7 +314,8 @@ bool GlRenderer::CreatePrograms()
     glBindVertexArray(flatVertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, flatVertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(FLAT_CAPACITY * sizeof(FlatVertex)), nullptr,
-                 GL_DYNAMIC_DRAW);
+                 GL_STREAM_DRAW);
+    flatOffset = 0;
     glEnableVertexAttribArray(ATTRIBUTE_POSITION);
     glVertexAttribPointer(ATTRIBUTE_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
                           ByteOffset(offsetof(FlatVertex, position)));
@@ -685,9 +686,18 @@ void GlRenderer::DrawFlat(const unsigned int mode, const int vertexCount, const 
     glUniform1i(flatUniforms.textured, BindTexture(raster, filterMode, clampEdges) ? 1 : 0);
     glBindVertexArray(flatVertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, flatVertexBuffer);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexCount * sizeof(FlatVertex)),
-                    flatVertices.data());
-    glDrawArrays(mode, 0, vertexCount);
+    // Each draw writes behind the previous one, so the GPU never waits on vertices still in use; a
+    // full buffer is handed back to the driver and written from the start again.
+    if (flatOffset + vertexCount > FLAT_CAPACITY)
+    {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(FLAT_CAPACITY * sizeof(FlatVertex)), nullptr,
+                     GL_STREAM_DRAW);
+        flatOffset = 0;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(flatOffset * sizeof(FlatVertex)),
+                    static_cast<GLsizeiptr>(vertexCount * sizeof(FlatVertex)), flatVertices.data());
+    glDrawArrays(mode, flatOffset, vertexCount);
+    flatOffset += vertexCount;
     glBindVertexArray(0);
 }
 

@@ -151,6 +151,8 @@ private:
     FlatUniforms flatUniforms;
     unsigned int flatVertexArray = 0;
     unsigned int flatVertexBuffer = 0;
+    // Where the next ready-made vertices go in the stream buffer.
+    int flatOffset = 0;
 
     std::vector<RasterTarget> targets;
     std::unordered_map<const Geometry*, Mesh> meshes;
