@@ -132,6 +132,11 @@ void Record(const DrawEvent& event)
     state.events.push_back(event);
 }
 
+std::size_t CachedMeshCount()
+{
+    return GlRenderer::Get().CachedMeshCount();
+}
+
 bool HasContext()
 {
     return GlRenderer::Get().EnsureContext();

@@ -3,6 +3,7 @@
 #include "platform/engine/EngineTypes.h"
 #include "platform/engine/Im2D.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,8 @@ void Record(const DrawEvent& event);
 
 // True when a GL context is on the engine's window (false headless).
 bool HasContext();
+// How many geometries have buffers on the GPU now.
+std::size_t CachedMeshCount();
 // Reads the camera's frame buffer (window or render target) as RGBA rows, top row first. False
 // headless or when the camera has no frame buffer. Call it before CameraShowRaster.
 bool ReadFrameBuffer(const Camera* camera, std::vector<std::uint8_t>* pixels, int* width, int* height);

@@ -35,6 +35,16 @@ Geometry* GeometryCreate(const int vertexCount, const int triangleCount, const s
     return geometry;
 }
 
+namespace
+{
+GeometryReleaseHook releaseHook = nullptr;
+}
+
+void GeometrySetReleaseHook(const GeometryReleaseHook hook)
+{
+    releaseHook = hook;
+}
+
 bool GeometryDestroy(Geometry* geometry)
 {
     if (geometry == nullptr)
@@ -50,6 +60,10 @@ bool GeometryDestroy(Geometry* geometry)
         MaterialDestroy(material);
     }
     SkinDestroy(geometry->skin);
+    if (releaseHook != nullptr)
+    {
+        releaseHook(geometry);
+    }
     delete geometry;
     return true;
 }

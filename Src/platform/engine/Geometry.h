@@ -67,6 +67,9 @@ Geometry* GeometryCreate(int vertexCount, int triangleCount, std::uint32_t flags
 // Gives back one reference; the last frees materials (their references), skin and data.
 bool GeometryDestroy(Geometry* geometry);
 Geometry* GeometryAddRef(Geometry* geometry);
+// The drawing layer installs a hook to free its buffers when the last reference goes.
+using GeometryReleaseHook = void (*)(Geometry* geometry);
+void GeometrySetReleaseHook(GeometryReleaseHook hook);
 int GeometryGetRefCount(const Geometry* geometry);
 // Opens the parts named by lockMode for writing; a texture-coordinate lock makes the set if missing.
 Geometry* GeometryLock(Geometry* geometry, int lockMode);

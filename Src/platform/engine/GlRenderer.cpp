@@ -177,6 +177,11 @@ void ReleaseRasterHook(Raster* raster)
     GlRenderer::Get().ReleaseRaster(raster);
 }
 
+void ReleaseGeometryHook(Geometry* geometry)
+{
+    GlRenderer::Get().ReleaseGeometry(geometry);
+}
+
 void DrawWorldHook(World* world)
 {
     DrawEvent event;
@@ -206,6 +211,7 @@ GlRenderer& GlRenderer::Get()
     static const bool hooksInstalled = []
     {
         RasterSetReleaseHook(ReleaseRasterHook);
+        GeometrySetReleaseHook(ReleaseGeometryHook);
         WorldSetRenderHook(DrawWorldHook);
         AtomicSetDefaultRenderCallBack(DefaultAtomicRender);
         return true;
@@ -427,6 +433,24 @@ void GlRenderer::ReleaseRaster(Raster* raster)
         glDeleteRenderbuffers(1, &target.depth);
     }
     target = RasterTarget{};
+}
+
+void GlRenderer::ReleaseGeometry(const Geometry* geometry)
+{
+    // A later geometry may be made at the same address; it must not find this one's buffers.
+    const auto found = meshes.find(geometry);
+    if (found == meshes.end())
+    {
+        return;
+    }
+    Mesh& mesh = found->second;
+    if (context != nullptr && SDL_GL_GetCurrentContext() == static_cast<SDL_GLContext>(context))
+    {
+        glDeleteVertexArrays(1, &mesh.vertexArray);
+        glDeleteBuffers(1, &mesh.vertexBuffer);
+        glDeleteBuffers(1, &mesh.indexBuffer);
+    }
+    meshes.erase(found);
 }
 
 bool GlRenderer::BindRenderTarget(Raster* raster)

@@ -42,6 +42,8 @@ public:
 
     bool ReadFrameBuffer(const Camera* camera, std::vector<std::uint8_t>* pixels, int* width, int* height);
     void ReleaseRaster(Raster* raster);
+    void ReleaseGeometry(const Geometry* geometry);
+    std::size_t CachedMeshCount() const { return meshes.size(); }
 
 private:
     struct RasterTarget

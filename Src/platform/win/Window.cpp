@@ -110,6 +110,9 @@ bool StartSdl()
     }
     SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
     SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
+    // The window's pixel format is fixed when it is made: ask for a depth buffer fine enough for a
+    // world 10000 units deep (SDL asks for 16 bits otherwise).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     layer.sdlReady = true;
     return true;
 }

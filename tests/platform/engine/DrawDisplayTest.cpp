@@ -313,6 +313,22 @@ TEST_F(DrawDisplayTest, WorldRenderLightsItsClumpsSeenThroughTheCamera)
     WorldDestroy(world);
 }
 
+// A geometry's buffers go with its last reference, so a later geometry made at the same address
+// never draws with them.
+TEST_F(DrawDisplayTest, DestroyedGeometryGivesBackItsBuffers)
+{
+    const RGBA white{255, 255, 255, 255};
+    Model model = MakeModel(MakeRectangle(-10.0f, 10.0f, -10.0f, 10.0f, 100.0f, white));
+    const std::size_t before = draw_test::CachedMeshCount();
+    Clear(RGBA{0, 0, 0, 0});
+    ASSERT_EQ(CameraBeginUpdate(camera), camera);
+    ClumpRender(model.clump);
+    CameraEndUpdate(camera);
+    EXPECT_EQ(draw_test::CachedMeshCount(), before + 1);
+    ClumpDestroy(model.clump);
+    EXPECT_EQ(draw_test::CachedMeshCount(), before);
+}
+
 // A near red wall and a far green wall drawn after it, for each z test and z write setting.
 TEST_F(DrawDisplayTest, ZTestAndZWriteDecideWhatTheLaterFarDrawCovers)
 {
