@@ -1,21 +1,9 @@
 #pragma once
 
-// The scene reader fuzz targets (world, clump, clip). Built with clang, each is a libFuzzer target;
-// otherwise SceneFuzzDriver pushes a fixed set of mutated files through it: every cut of each seed,
-// then flipped bits, boundary bytes and words, cuts and inserted junk, the same on every run. The
-// seeds are written by the engine's own writer, so no binary file lives in the repository.
+// The scene reader fuzz targets (world, clump, clip). Their seeds are written by the engine's own
+// writer, so no binary file lives in the repository.
 #include "platform/engine/EngineScene.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <vector>
-
-using FuzzBytes = std::vector<std::uint8_t>;
-
-// Each target gives its seeds: small valid files of its format.
-std::vector<FuzzBytes> FuzzSeeds();
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+#include "support/FuzzDriver.h"
 
 namespace scene_fuzz
 {

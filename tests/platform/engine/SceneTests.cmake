@@ -34,7 +34,7 @@ foreach(reader Clump World Clip)
         set(arguments -runs=100000 -max_len=4096 ${corpus})
     else()
         add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/Scene${reader}FuzzTarget.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/SceneFuzzDriver.cpp)
+            ${PROJECT_SOURCE_DIR}/tests/support/FuzzDriver.cpp)
         set(arguments)
     endif()
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -35,7 +35,7 @@ foreach(reader ImageBmp ImagePng Dds)
         set(arguments -runs=100000 -max_len=4096 ${corpus})
     else()
         add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/${reader}FuzzTarget.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/ImageFuzzDriver.cpp)
+            ${PROJECT_SOURCE_DIR}/tests/support/FuzzDriver.cpp)
         set(arguments)
     endif()
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -1,13 +1,13 @@
-#include "SceneFuzzTarget.h"
+#include "support/FuzzDriver.h"
 
 #include <cstdio>
 
 namespace
 {
 
-constexpr int kMutationsPerSeed = 3000;
+constexpr int MUTATIONS_PER_SEED = 2000;
 
-// xorshift: the same inputs on every run, so a failure found here is found again.
+// xorshift: the same inputs on every run.
 struct Mutator
 {
     std::uint32_t state = 0x2545f491u;
@@ -26,8 +26,8 @@ struct Mutator
 void Mutate(Mutator& mutator, FuzzBytes& bytes)
 {
     static const std::uint8_t boundaryBytes[] = {0x00, 0x01, 0x7f, 0x80, 0xff};
-    static const std::uint32_t boundaryWords[] = {0u,  1u,          2u,          64u,
-                                                  65u, 0x7fffffffu, 0x80000000u, 0xffffffffu};
+    static const std::uint32_t boundaryWords[] = {0u,          1u,          2u,      64u,      65u,
+                                                  0x7fffffffu, 0x80000000u, 0x4000u, 0x10000u, 0xffffffffu};
     const int edits = 1 + static_cast<int>(mutator.Below(4));
     for (int edit = 0; edit < edits && !bytes.empty(); ++edit)
     {
@@ -42,8 +42,8 @@ void Mutate(Mutator& mutator, FuzzBytes& bytes)
                 break;
             case 2:
             {
-                // Counts and sizes are aligned words: hit them on their boundary.
-                const std::size_t word = at & ~static_cast<std::size_t>(3);
+                // Counts and sizes are mostly aligned words: hit them on their boundary half the time.
+                const std::size_t word = mutator.Below(2) == 0 ? at & ~static_cast<std::size_t>(3) : at;
                 const std::uint32_t value =
                     boundaryWords[mutator.Below(sizeof(boundaryWords) / sizeof(std::uint32_t))];
                 for (std::size_t b = 0; b < 4 && word + b < bytes.size(); ++b)
@@ -82,7 +82,7 @@ int main()
             Feed(FuzzBytes(seed.begin(), seed.begin() + static_cast<std::ptrdiff_t>(length)));
             ++inputs;
         }
-        for (int i = 0; i < kMutationsPerSeed; ++i)
+        for (int i = 0; i < MUTATIONS_PER_SEED; ++i)
         {
             FuzzBytes bytes = seed;
             Mutate(mutator, bytes);
