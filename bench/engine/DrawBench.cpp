@@ -4,6 +4,7 @@
 // quads and 3 mirror passes) and the stress scene with ten times the characters and props.
 #include "platform/engine/Engine.h"
 #include "platform/win/Win32.h"
+#include "support/DrawingWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,14 +16,8 @@
 namespace
 {
 
-constexpr int WIDTH = 1024;
-constexpr int HEIGHT = 768;
+constexpr int HEIGHT = DRAWING_HEIGHT;
 constexpr int CHARACTER_NODES = 30;
-
-win::LRESULT WindowProcedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
-    return win::DefWindowProc(window, message, wParam, lParam);
-}
 
 Raster* MakeCheckerRaster(const int size)
 {
@@ -165,18 +160,6 @@ class Scene
 public:
     Scene(const int characters, const int props)
     {
-        win::WNDCLASS windowClass;
-        windowClass.lpfnWndProc = WindowProcedure;
-        windowClass.lpszClassName = "DrawBench";
-        win::RegisterClass(windowClass);
-        window = win::CreateWindow("DrawBench", "drawing benchmark", win::WS_POPUP, 0, 0, WIDTH, HEIGHT,
-                                   nullptr, nullptr, nullptr, nullptr);
-        win::ShowWindow(window, win::SW_SHOWNORMAL);
-        MemoryFunctions memory;
-        EngineInit(&memory, 0, 4194304);
-        EngineOpen(window);
-        EngineStart();
-
         checker = MakeCheckerRaster(64);
         checkerTexture = TextureCreate(checker);
         world = WorldCreate();
@@ -227,21 +210,12 @@ public:
         }
         GeometryDestroy(prop);
 
-        camera = CameraCreate();
-        cameraFrame = FrameCreate();
+        main = CreateMainCamera();
+        camera = main.camera;
         const V3d eye{0.0f, 400.0f, -900.0f};
         const V3d xTilt{1.0f, 0.0f, 0.0f};
-        FrameRotate(cameraFrame, &xTilt, 20.0f, COMBINE_REPLACE);
-        FrameTranslate(cameraFrame, &eye, COMBINE_POSTCONCAT);
-        CameraSetFrame(camera, cameraFrame);
-        frameBuffer = RasterCreate(WIDTH, HEIGHT, 0, RASTER_TYPE_CAMERA);
-        zBuffer = RasterCreate(WIDTH, HEIGHT, 0, RASTER_TYPE_ZBUFFER);
-        CameraSetRaster(camera, frameBuffer);
-        CameraSetZRaster(camera, zBuffer);
-        CameraSetNearClipPlane(camera, 10.0f);
-        CameraSetFarClipPlane(camera, 10000.0f);
-        const V2d viewWindow{0.5f, 0.375f};
-        CameraSetViewWindow(camera, &viewWindow);
+        FrameRotate(main.frame, &xTilt, 20.0f, COMBINE_REPLACE);
+        FrameTranslate(main.frame, &eye, COMBINE_POSTCONCAT);
 
         for (int m = 0; m < 3; ++m)
         {
@@ -321,15 +295,7 @@ public:
         WorldDestroy(world);
         TextureDestroy(checkerTexture);
         RasterDestroy(checker);
-        CameraSetFrame(camera, nullptr);
-        FrameDestroy(cameraFrame);
-        CameraDestroy(camera);
-        RasterDestroy(frameBuffer);
-        RasterDestroy(zBuffer);
-        EngineStop();
-        EngineClose();
-        EngineTerm();
-        win::DestroyWindow(window);
+        DestroyMainCamera(main);
     }
 
     // One play frame: the mirror updates, then the main camera's world, mirror surfaces and HUD.
@@ -365,13 +331,14 @@ public:
             }
             CameraEndUpdate(camera);
         }
-        CameraShowRaster(camera, window, 0);
+        CameraShowRaster(camera, drawingWindow.window, 0);
     }
 
     bool HasContext() const { return draw_test::HasContext(); }
 
 private:
-    win::HWND window = nullptr;
+    // First, so that the window and the engine are up before the scene and down after it.
+    DrawingWindow drawingWindow{"DrawBench"};
     World* world = nullptr;
     Light* ambient = nullptr;
     Light* sun = nullptr;
@@ -379,10 +346,8 @@ private:
     Raster* checker = nullptr;
     Texture* checkerTexture = nullptr;
     std::vector<Clump*> clumps;
+    MainCamera main;
     Camera* camera = nullptr;
-    Frame* cameraFrame = nullptr;
-    Raster* frameBuffer = nullptr;
-    Raster* zBuffer = nullptr;
     Mirror mirrors[3];
     std::vector<std::array<Im2DVertex, 6>> hud = std::vector<std::array<Im2DVertex, 6>>(50);
 };

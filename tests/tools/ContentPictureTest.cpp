@@ -5,6 +5,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/win/Win32.h"
 
+#include "support/DrawingWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,14 +17,9 @@ using namespace content_test;
 
 namespace
 {
-constexpr int WIDTH = 1024;
-constexpr int HEIGHT = 768;
+constexpr int WIDTH = DRAWING_WIDTH;
+constexpr int HEIGHT = DRAWING_HEIGHT;
 const RGBA kSky{90, 140, 230, 255};
-
-win::LRESULT WindowProcedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
-    return win::DefWindowProc(window, message, wParam, lParam);
-}
 
 AnimHierarchy* FindHierarchy(Frame* frame)
 {
@@ -64,26 +61,16 @@ class ContentPictureTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        win::WNDCLASS windowClass;
-        windowClass.lpfnWndProc = WindowProcedure;
-        windowClass.lpszClassName = "ContentPictureTest";
-        win::RegisterClass(windowClass);
-        window = win::CreateWindow("ContentPictureTest", "content", win::WS_POPUP, 0, 0, WIDTH, HEIGHT,
-                                   nullptr, nullptr, nullptr, nullptr);
-        win::ShowWindow(window, win::SW_SHOWNORMAL);
-        MemoryFunctions memory;
-        EngineInit(&memory, 0, 4194304);
-        EngineOpen(window);
-        EngineStart();
+        drawingWindow = new DrawingWindow("ContentPictureTest");
+        window = drawingWindow->window;
         ImageRegisterFormat("png", PngImageRead, nullptr);
     }
 
     static void TearDownTestSuite()
     {
-        EngineStop();
-        EngineClose();
-        EngineTerm();
-        win::DestroyWindow(window);
+        delete drawingWindow;
+        drawingWindow = nullptr;
+        window = nullptr;
     }
 
     void SetUp() override
@@ -94,17 +81,10 @@ protected:
         }
         RenderStateReset();
         ImageSetPath((std::string(GAME_DATA_DIR) + "/textures/").c_str());
-        camera = CameraCreate();
-        frame = FrameCreate();
-        CameraSetFrame(camera, frame);
-        raster = RasterCreate(WIDTH, HEIGHT, 0, RASTER_TYPE_CAMERA);
-        zRaster = RasterCreate(WIDTH, HEIGHT, 0, RASTER_TYPE_ZBUFFER);
-        CameraSetRaster(camera, raster);
-        CameraSetZRaster(camera, zRaster);
-        CameraSetNearClipPlane(camera, 10.0f);
-        CameraSetFarClipPlane(camera, 10000.0f);
-        const V2d viewWindow{0.5f, 0.375f};
-        CameraSetViewWindow(camera, &viewWindow);
+        main = CreateMainCamera();
+        camera = main.camera;
+        frame = main.frame;
+        raster = main.raster;
         world = WorldRead(DataPath("models/WORLD/BSP_WORLD_FINALE.bsp").c_str());
         ambient = LightCreate(LIGHT_AMBIENT);
         sun = LightCreate(LIGHT_DIRECTIONAL);
@@ -138,13 +118,7 @@ protected:
         FrameDestroy(sunFrame);
         LightDestroy(ambient);
         LightDestroy(sun);
-        CameraSetFrame(camera, nullptr);
-        FrameDestroy(frame);
-        CameraSetRaster(camera, nullptr);
-        CameraSetZRaster(camera, nullptr);
-        CameraDestroy(camera);
-        RasterDestroy(raster);
-        RasterDestroy(zRaster);
+        DestroyMainCamera(main);
     }
 
     // Draws the world from eye towards target and reads the frame back.
@@ -171,17 +145,19 @@ protected:
         return pixels;
     }
 
+    static DrawingWindow* drawingWindow;
     static win::HWND window;
+    MainCamera main;
     Camera* camera = nullptr;
     Frame* frame = nullptr;
     Raster* raster = nullptr;
-    Raster* zRaster = nullptr;
     World* world = nullptr;
     Light* ambient = nullptr;
     Light* sun = nullptr;
     Frame* sunFrame = nullptr;
 };
 
+DrawingWindow* ContentPictureTest::drawingWindow = nullptr;
 win::HWND ContentPictureTest::window = nullptr;
 
 int SkyPixels(const std::vector<std::uint8_t>& pixels, const int x0, const int y0, const int x1, const int y1)

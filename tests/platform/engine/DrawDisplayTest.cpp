@@ -3,6 +3,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/win/Win32.h"
 
+#include "support/DrawingWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,13 +13,8 @@
 namespace
 {
 
-constexpr int WIDTH = 1024;
-constexpr int HEIGHT = 768;
-
-win::LRESULT WindowProcedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
-    return win::DefWindowProc(window, message, wParam, lParam);
-}
+constexpr int WIDTH = DRAWING_WIDTH;
+constexpr int HEIGHT = DRAWING_HEIGHT;
 
 struct Pixel
 {
@@ -85,25 +82,15 @@ class DrawDisplayTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        win::WNDCLASS windowClass;
-        windowClass.lpfnWndProc = WindowProcedure;
-        windowClass.lpszClassName = "DrawDisplayTest";
-        win::RegisterClass(windowClass);
-        window = win::CreateWindow("DrawDisplayTest", "drawing", win::WS_POPUP, 0, 0, WIDTH, HEIGHT, nullptr,
-                                   nullptr, nullptr, nullptr);
-        win::ShowWindow(window, win::SW_SHOWNORMAL);
-        MemoryFunctions memory;
-        EngineInit(&memory, 0, 4194304);
-        EngineOpen(window);
-        EngineStart();
+        drawingWindow = new DrawingWindow("DrawDisplayTest");
+        window = drawingWindow->window;
     }
 
     static void TearDownTestSuite()
     {
-        EngineStop();
-        EngineClose();
-        EngineTerm();
-        win::DestroyWindow(window);
+        delete drawingWindow;
+        drawingWindow = nullptr;
+        window = nullptr;
     }
 
     void SetUp() override
@@ -114,17 +101,10 @@ protected:
         }
         RenderStateReset();
         draw_test::ResetTrace();
-        camera = CameraCreate();
-        frame = FrameCreate();
-        CameraSetFrame(camera, frame);
-        raster = RasterCreate(WIDTH, HEIGHT, 0, RASTER_TYPE_CAMERA);
-        zRaster = RasterCreate(WIDTH, HEIGHT, 0, RASTER_TYPE_ZBUFFER);
-        CameraSetRaster(camera, raster);
-        CameraSetZRaster(camera, zRaster);
-        CameraSetNearClipPlane(camera, 10.0f);
-        CameraSetFarClipPlane(camera, 10000.0f);
-        const V2d viewWindow{0.5f, 0.375f};
-        CameraSetViewWindow(camera, &viewWindow);
+        main = CreateMainCamera();
+        camera = main.camera;
+        frame = main.frame;
+        raster = main.raster;
     }
 
     void TearDown() override
@@ -133,13 +113,7 @@ protected:
         {
             return;
         }
-        CameraSetFrame(camera, nullptr);
-        FrameDestroy(frame);
-        CameraSetRaster(camera, nullptr);
-        CameraSetZRaster(camera, nullptr);
-        CameraDestroy(camera);
-        RasterDestroy(raster);
-        RasterDestroy(zRaster);
+        DestroyMainCamera(main);
     }
 
     void Clear(const RGBA& color) { CameraClear(camera, &color, CAMERA_CLEAR_IMAGE | CAMERA_CLEAR_Z); }
@@ -164,16 +138,18 @@ protected:
         return Pixel{pixels[index], pixels[index + 1], pixels[index + 2]};
     }
 
+    static DrawingWindow* drawingWindow;
     static win::HWND window;
+    MainCamera main;
     Camera* camera = nullptr;
     Frame* frame = nullptr;
     Raster* raster = nullptr;
-    Raster* zRaster = nullptr;
     std::vector<std::uint8_t> pixels;
     int capturedWidth = 0;
     int capturedHeight = 0;
 };
 
+DrawingWindow* DrawDisplayTest::drawingWindow = nullptr;
 win::HWND DrawDisplayTest::window = nullptr;
 
 // Each channel within tolerance of the expected colour.
@@ -567,7 +543,7 @@ TEST_F(DrawDisplayTest, ParticleSpritesFaceTheCamera)
 TEST_F(DrawDisplayTest, ViewportFollowsResizedCameraRasters)
 {
     ASSERT_TRUE(RasterResize(raster, 512, 384));
-    ASSERT_TRUE(RasterResize(zRaster, 512, 384));
+    ASSERT_TRUE(RasterResize(main.zRaster, 512, 384));
     Im2DVertex quad[6];
     const float corners[6][2] = {{0, 0}, {256, 0}, {256, 192}, {256, 192}, {0, 192}, {0, 0}};
     for (int k = 0; k < 6; ++k)
