@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actors/ActorAttribute.h"
+#include "platform/files/WordReader.h"
 
 #include <cstddef>
 #include <string>
@@ -30,9 +31,6 @@ public:
     // The name is joined with a clip file name in a 256-byte path: at most 242 characters.
     static constexpr std::size_t MAX_NAME_LENGTH = 242;
     static constexpr std::size_t MAX_ATTRIBUTE_LENGTH = 29;
-    // Longer than any number written by hand.
-    static constexpr std::size_t MAX_NUMBER_LENGTH = 64;
-
     explicit ActorPropertiesReader(const std::string& text);
 
     // False when a field could not be read; the record is then left as it was.
@@ -46,11 +44,5 @@ public:
     static bool LoadFile(const char* path, std::string& text);
 
 private:
-    bool ReadWord(std::string& word, std::size_t maxLength);
-    bool ReadInt(int& value);
-    bool ReadFloat(float& value);
-
-    const std::string& text;
-    std::size_t offset = 0;
-    std::string word;
+    WordReader words;
 };

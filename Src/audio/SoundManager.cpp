@@ -1,7 +1,7 @@
 #include "SoundManager.h"
 
 #include "PlatformAudioBackend.h"
-#include "SoundListReader.h"
+#include "platform/files/WordReader.h"
 
 #include "shell/ShellServices.h"
 
@@ -10,6 +10,8 @@
 namespace
 {
 constexpr std::uint32_t MIXING_RATE = 44100;
+// Longest sample-file word a sound list may hold.
+constexpr std::size_t MAX_SAMPLE_FILE_WORD = 254;
 // Metres per world unit, roll-off and Doppler scale. With these, attenuation across the whole level is
 // a few percent, so sounds differ mainly by direction.
 constexpr float SOUND_DISTANCE_FACTOR = 0.004f;
@@ -105,8 +107,8 @@ void SoundManager::LoadDynObjSounds()
 
 void SoundManager::LoadSoundList(const char* listPath, SampleList& list)
 {
-    SoundListReader reader(listPath);
-    if (!reader.IsOpen())
+    WordReader reader;
+    if (listPath == nullptr || !reader.Open(listPath))
     {
         return;
     }
@@ -114,7 +116,7 @@ void SoundManager::LoadSoundList(const char* listPath, SampleList& list)
     // sample whose file fails to load keeps its place, so no later id shifts.
     int ignoredNumber = 0;
     std::string sampleFile;
-    while (reader.ReadInteger(ignoredNumber) && reader.ReadWord(sampleFile, SoundListReader::MAX_FILE_WORD))
+    while (reader.ReadInt(ignoredNumber) && reader.ReadWord(sampleFile, MAX_SAMPLE_FILE_WORD))
     {
         list.push_back(std::make_unique<SoundSample>(backend, sampleFile.c_str()));
     }
