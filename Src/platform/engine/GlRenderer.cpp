@@ -98,10 +98,11 @@ void MatrixColumns(const Matrix& matrix, float* out)
     }
 }
 
-GLuint CompileShader(const GLenum type, const char* source)
+GLuint CompileShader(const GLenum type, const char* head, const char* source)
 {
     const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* sources[2] = {head, source};
+    glShaderSource(shader, 2, sources, nullptr);
     glCompileShader(shader);
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
@@ -116,10 +117,11 @@ GLuint CompileShader(const GLenum type, const char* source)
     return shader;
 }
 
-GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
+GLuint LinkProgram(const char* vertexHead, const char* vertexSource, const char* fragmentHead,
+                   const char* fragmentSource)
 {
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource);
-    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexHead, vertexSource);
+    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentHead, fragmentSource);
     if (vertex == 0 || fragment == 0)
     {
         glDeleteShader(vertex);
@@ -148,6 +150,33 @@ GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
 float RowLength(const V3d& row)
 {
     return std::sqrt(row.x * row.x + row.y * row.y + row.z * row.z);
+}
+
+// How far the matrix can move two points apart, at most, per unit of their distance: the longest row
+// when the rows are square to each other (turns and scales), else the rows' combined length.
+float LinearReach(const Matrix& matrix)
+{
+    const V3d* rows[3] = {&matrix.right, &matrix.up, &matrix.at};
+    float lengths[3] = {};
+    for (int row = 0; row < 3; ++row)
+    {
+        lengths[row] = RowLength(*rows[row]);
+    }
+    bool square = true;
+    for (int a = 0; a < 3; ++a)
+    {
+        const int b = (a + 1) % 3;
+        const float dot = rows[a]->x * rows[b]->x + rows[a]->y * rows[b]->y + rows[a]->z * rows[b]->z;
+        if (!(std::fabs(dot) <= 1.0e-4f * lengths[a] * lengths[b]))
+        {
+            square = false;
+        }
+    }
+    if (square)
+    {
+        return std::max({lengths[0], lengths[1], lengths[2]}) * 1.001f;
+    }
+    return std::sqrt(lengths[0] * lengths[0] + lengths[1] * lengths[1] + lengths[2] * lengths[2]);
 }
 
 // A mesh whose bounding sphere lies wholly outside the camera's view costs nothing to skip, which
@@ -289,29 +318,37 @@ bool GlRenderer::CreateContext(void* native)
 
 bool GlRenderer::CreatePrograms()
 {
-    meshProgram = LinkProgram(MESH_VERTEX_SHADER, TEXTURED_FRAGMENT_SHADER);
-    flatProgram = LinkProgram(FLAT_VERTEX_SHADER, TEXTURED_FRAGMENT_SHADER);
-    if (meshProgram == 0 || flatProgram == 0)
+    flatProgram = LinkProgram("", FLAT_VERTEX_SHADER, FRAGMENT_HEADS[2], TEXTURED_FRAGMENT_SHADER);
+    if (flatProgram == 0)
     {
         return false;
     }
-    meshUniforms.viewProjection = glGetUniformLocation(meshProgram, "uViewProjection");
-    meshUniforms.model = glGetUniformLocation(meshProgram, "uModel");
-    meshUniforms.bones = glGetUniformLocation(meshProgram, "uBones");
-    meshUniforms.skinned = glGetUniformLocation(meshProgram, "uSkinned");
-    meshUniforms.lit = glGetUniformLocation(meshProgram, "uLit");
-    meshUniforms.ambient = glGetUniformLocation(meshProgram, "uAmbient");
-    meshUniforms.lightCount = glGetUniformLocation(meshProgram, "uLightCount");
-    meshUniforms.lightDirection = glGetUniformLocation(meshProgram, "uLightDirection");
-    meshUniforms.lightColor = glGetUniformLocation(meshProgram, "uLightColor");
-    meshUniforms.materialColor = glGetUniformLocation(meshProgram, "uMaterialColor");
-    meshUniforms.textured = glGetUniformLocation(meshProgram, "uTextured");
-    meshUniforms.texture = glGetUniformLocation(meshProgram, "uTexture");
+    for (int variant = 0; variant < MESH_VARIANTS; ++variant)
+    {
+        const GLuint program = LinkProgram(MESH_VERTEX_HEADS[variant / 2], MESH_VERTEX_SHADER,
+                                           FRAGMENT_HEADS[variant % 2], TEXTURED_FRAGMENT_SHADER);
+        if (program == 0)
+        {
+            return false;
+        }
+        meshPrograms[variant] = program;
+        MeshUniforms& uniforms = meshUniforms[variant];
+        uniforms.viewProjection = glGetUniformLocation(program, "uViewProjection");
+        uniforms.model = glGetUniformLocation(program, "uModel");
+        uniforms.bones = glGetUniformLocation(program, "uBones");
+        uniforms.ambient = glGetUniformLocation(program, "uAmbient");
+        uniforms.lightCount = glGetUniformLocation(program, "uLightCount");
+        uniforms.lightDirection = glGetUniformLocation(program, "uLightDirection");
+        uniforms.lightColor = glGetUniformLocation(program, "uLightColor");
+        uniforms.materialColor = glGetUniformLocation(program, "uMaterialColor");
+        uniforms.textured = glGetUniformLocation(program, "uTextured");
+        uniforms.texture = glGetUniformLocation(program, "uTexture");
+        glUseProgram(program);
+        glUniform1i(uniforms.texture, 0);
+    }
     flatUniforms.viewProjection = glGetUniformLocation(flatProgram, "uViewProjection");
     flatUniforms.textured = glGetUniformLocation(flatProgram, "uTextured");
     flatUniforms.texture = glGetUniformLocation(flatProgram, "uTexture");
-    glUseProgram(meshProgram);
-    glUniform1i(meshUniforms.texture, 0);
     glUseProgram(flatProgram);
     glUniform1i(flatUniforms.texture, 0);
 
@@ -371,12 +408,18 @@ void GlRenderer::DestroyContext(const bool windowAlive)
     {
         glDeleteVertexArrays(1, &flatVertexArray);
         glDeleteBuffers(1, &flatVertexBuffer);
-        glDeleteProgram(meshProgram);
+        for (const unsigned int program : meshPrograms)
+        {
+            glDeleteProgram(program);
+        }
         glDeleteProgram(flatProgram);
     }
     flatVertexArray = 0;
     flatVertexBuffer = 0;
-    meshProgram = 0;
+    for (unsigned int& program : meshPrograms)
+    {
+        program = 0;
+    }
     flatProgram = 0;
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
     context = nullptr;
@@ -658,6 +701,7 @@ void GlRenderer::BeginCamera(const Camera* updateCamera)
     }
     ApplyPendingClear(camera);
     viewProjection = CameraBuildViewProjection(camera, flipY);
+    UpdateFrustumPlanes();
 }
 
 void GlRenderer::EndCamera()
@@ -852,6 +896,23 @@ GlRenderer::Mesh* GlRenderer::MeshOf(Geometry* geometry)
     const bool hasSkin = skin != nullptr && skin->boneIndices.size() == geometry->vertices.size() &&
                          skin->boneWeights.size() == geometry->vertices.size();
 
+    // Bone boxes for the skin's culling; the weights must add up to one for the spheres to hold.
+    mesh.boneBounds.clear();
+    mesh.boneBoundsHold = hasSkin;
+    mesh.skinWeights = hasSkin ? 1 : 0;
+    std::vector<V3d> boneLow;
+    std::vector<V3d> boneHigh;
+    if (hasSkin)
+    {
+        boneLow.assign(static_cast<std::size_t>(MAX_BONES), V3d{});
+        boneHigh.assign(static_cast<std::size_t>(MAX_BONES), V3d{});
+        mesh.boneBounds.assign(static_cast<std::size_t>(MAX_BONES), MeshChunk{});
+        for (MeshChunk& bounds : mesh.boneBounds)
+        {
+            bounds.radius = -1.0f;
+        }
+    }
+
     meshVertexScratch.resize(static_cast<std::size_t>(vertexCount) * sizeof(MeshVertex));
     auto* out = reinterpret_cast<MeshVertex*>(meshVertexScratch.data());
     for (int i = 0; i < vertexCount; ++i)
@@ -883,6 +944,38 @@ GlRenderer::Mesh* GlRenderer::MeshOf(Geometry* geometry)
                 vertex.bones[k] = usable ? bone : 0;
                 vertex.weights[k] = usable ? skin->boneWeights[index][static_cast<std::size_t>(k)] : 0.0f;
             }
+            const float total = vertex.weights[0] + vertex.weights[1] + vertex.weights[2] + vertex.weights[3];
+            if (!(std::fabs(total - 1.0f) <= 1.0e-4f))
+            {
+                mesh.boneBoundsHold = false;
+            }
+            for (int k = 0; k < SKIN_MAX_WEIGHTS; ++k)
+            {
+                if (vertex.weights[k] < 0.0f)
+                {
+                    mesh.boneBoundsHold = false;
+                }
+                if (vertex.weights[k] != 0.0f)
+                {
+                    mesh.skinWeights = std::max(mesh.skinWeights, k + 1);
+                }
+                if (!(vertex.weights[k] > 0.0f))
+                {
+                    continue;
+                }
+                const std::size_t bone = vertex.bones[k];
+                MeshChunk& bounds = mesh.boneBounds[bone];
+                if (bounds.radius < 0.0f)
+                {
+                    boneLow[bone] = position;
+                    boneHigh[bone] = position;
+                    bounds.radius = 0.0f;
+                }
+                V3d& l = boneLow[bone];
+                V3d& h = boneHigh[bone];
+                l = V3d{std::min(l.x, position.x), std::min(l.y, position.y), std::min(l.z, position.z)};
+                h = V3d{std::max(h.x, position.x), std::max(h.y, position.y), std::max(h.z, position.z)};
+            }
         }
         else
         {
@@ -891,41 +984,20 @@ GlRenderer::Mesh* GlRenderer::MeshOf(Geometry* geometry)
         std::memcpy(&out[i], &vertex, sizeof(MeshVertex));
     }
 
-    // Triangles grouped by material, so each material is one draw.
-    const int materialCount = static_cast<int>(geometry->materials.size());
-    indexScratch.clear();
-    indexScratch.reserve(static_cast<std::size_t>(triangleCount) * 3);
-    mesh.ranges.clear();
-    for (int material = -1; material < materialCount; ++material)
+    for (std::size_t bone = 0; bone < mesh.boneBounds.size(); ++bone)
     {
-        MaterialRange range;
-        range.material = material;
-        range.first = static_cast<int>(indexScratch.size());
-        for (const Triangle& triangle : geometry->triangles)
+        MeshChunk& bounds = mesh.boneBounds[bone];
+        if (bounds.radius < 0.0f)
         {
-            const int own = static_cast<int>(triangle.material) < materialCount
-                                ? static_cast<int>(triangle.material)
-                                : -1;
-            if (own != material)
-            {
-                continue;
-            }
-            if (triangle.vertex[0] >= static_cast<std::uint32_t>(vertexCount) ||
-                triangle.vertex[1] >= static_cast<std::uint32_t>(vertexCount) ||
-                triangle.vertex[2] >= static_cast<std::uint32_t>(vertexCount))
-            {
-                continue;
-            }
-            indexScratch.push_back(triangle.vertex[0]);
-            indexScratch.push_back(triangle.vertex[1]);
-            indexScratch.push_back(triangle.vertex[2]);
+            continue;
         }
-        range.count = static_cast<int>(indexScratch.size()) - range.first;
-        if (range.count > 0)
-        {
-            mesh.ranges.push_back(range);
-        }
+        const V3d& l = boneLow[bone];
+        const V3d& h = boneHigh[bone];
+        bounds.center = V3d{(l.x + h.x) * 0.5f, (l.y + h.y) * 0.5f, (l.z + h.z) * 0.5f};
+        const V3d half{(h.x - l.x) * 0.5f, (h.y - l.y) * 0.5f, (h.z - l.z) * 0.5f};
+        bounds.radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
     }
+    BuildRanges(geometry, &mesh);
 
     glBindVertexArray(mesh.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
@@ -956,6 +1028,314 @@ GlRenderer::Mesh* GlRenderer::MeshOf(Geometry* geometry)
     mesh.triangleCount = triangleCount;
     mesh.vertexData = geometry->vertices.data();
     return &mesh;
+}
+
+void GlRenderer::BuildRanges(const Geometry* geometry, Mesh* mesh)
+{
+    const int vertexCount = static_cast<int>(geometry->vertices.size());
+    const int materialCount = static_cast<int>(geometry->materials.size());
+    const std::size_t triangleTotal = geometry->triangles.size();
+    mesh->ranges.clear();
+    mesh->chunks.clear();
+    mesh->chunkVisible.clear();
+
+    // Which triangles draw at all, and the box around their corners.
+    std::vector<int> slotOf(triangleTotal, -1);
+    V3d low{0.0f, 0.0f, 0.0f};
+    V3d high{0.0f, 0.0f, 0.0f};
+    int usable = 0;
+    bool boxStarted = false;
+    for (std::size_t t = 0; t < triangleTotal; ++t)
+    {
+        const Triangle& triangle = geometry->triangles[t];
+        if (triangle.vertex[0] >= static_cast<std::uint32_t>(vertexCount) ||
+            triangle.vertex[1] >= static_cast<std::uint32_t>(vertexCount) ||
+            triangle.vertex[2] >= static_cast<std::uint32_t>(vertexCount))
+        {
+            continue;
+        }
+        const int own =
+            static_cast<int>(triangle.material) < materialCount ? static_cast<int>(triangle.material) : -1;
+        slotOf[t] = own + 1;
+        for (const std::uint32_t corner : triangle.vertex)
+        {
+            const V3d& point = geometry->vertices[corner];
+            if (usable == 0 && !boxStarted)
+            {
+                low = point;
+                high = point;
+                boxStarted = true;
+            }
+            low = V3d{std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z)};
+            high = V3d{std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z)};
+        }
+        ++usable;
+    }
+
+    // A skinned mesh moves away from its bind pose, so only static geometry is split. The cells
+    // are about square across the two widest sides of the box.
+    int cells[3] = {1, 1, 1};
+    const float extent[3] = {high.x - low.x, high.y - low.y, high.z - low.z};
+    if (geometry->skin == nullptr && usable >= CHUNK_MIN_TRIANGLES)
+    {
+        const float widest = std::max({extent[0], extent[1], extent[2]});
+        const float narrowest = std::min({extent[0], extent[1], extent[2]});
+        const float middle = extent[0] + extent[1] + extent[2] - widest - narrowest;
+        const float wanted = static_cast<float>(usable) / static_cast<float>(CHUNK_TRIANGLES);
+        const float area = widest * std::max(middle, widest / static_cast<float>(CHUNK_MAX_PER_AXIS));
+        const float cellSize = wanted > 1.0f ? std::sqrt(area / wanted) : 0.0f;
+        if (cellSize > 0.0f)
+        {
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const float count = std::ceil(extent[axis] / cellSize);
+                cells[axis] = std::max(1, std::min(CHUNK_MAX_PER_AXIS, static_cast<int>(count)));
+            }
+        }
+    }
+    const int chunkCount = cells[0] * cells[1] * cells[2];
+
+    // Each triangle goes to the chunk holding its centre.
+    std::vector<int> chunkOf(triangleTotal, 0);
+    if (chunkCount > 1)
+    {
+        const float lowAxis[3] = {low.x, low.y, low.z};
+        for (std::size_t t = 0; t < triangleTotal; ++t)
+        {
+            if (slotOf[t] < 0)
+            {
+                continue;
+            }
+            const Triangle& triangle = geometry->triangles[t];
+            const V3d& a = geometry->vertices[triangle.vertex[0]];
+            const V3d& b = geometry->vertices[triangle.vertex[1]];
+            const V3d& c = geometry->vertices[triangle.vertex[2]];
+            const float centre[3] = {(a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f,
+                                     (a.z + b.z + c.z) / 3.0f};
+            int cell[3] = {0, 0, 0};
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                if (cells[axis] > 1 && extent[axis] > 0.0f)
+                {
+                    const float along = (centre[axis] - lowAxis[axis]) / extent[axis];
+                    cell[axis] =
+                        std::max(0, std::min(cells[axis] - 1,
+                                             static_cast<int>(along * static_cast<float>(cells[axis]))));
+                }
+            }
+            chunkOf[t] = (cell[2] * cells[1] + cell[1]) * cells[0] + cell[0];
+        }
+    }
+
+    // Material by material (the order they always drew in), and each material chunk by chunk; the
+    // triangles of one chunk keep their order.
+    const int keyCount = (materialCount + 1) * chunkCount;
+    std::vector<int> keyStart(static_cast<std::size_t>(keyCount) + 1, 0);
+    for (std::size_t t = 0; t < triangleTotal; ++t)
+    {
+        if (slotOf[t] >= 0)
+        {
+            const int keyIndex = slotOf[t] * chunkCount + chunkOf[t];
+            ++keyStart[static_cast<std::size_t>(keyIndex) + 1];
+        }
+    }
+    for (int key = 0; key < keyCount; ++key)
+    {
+        keyStart[static_cast<std::size_t>(key) + 1] += keyStart[static_cast<std::size_t>(key)];
+    }
+    indexScratch.assign(static_cast<std::size_t>(usable) * 3, 0);
+    std::vector<int> next(keyStart.begin(), keyStart.end() - 1);
+    for (std::size_t t = 0; t < triangleTotal; ++t)
+    {
+        if (slotOf[t] < 0)
+        {
+            continue;
+        }
+        const int keyIndex = slotOf[t] * chunkCount + chunkOf[t];
+        const auto key = static_cast<std::size_t>(keyIndex);
+        const std::size_t at = static_cast<std::size_t>(next[key]++) * 3;
+        const Triangle& triangle = geometry->triangles[t];
+        indexScratch[at + 0] = triangle.vertex[0];
+        indexScratch[at + 1] = triangle.vertex[1];
+        indexScratch[at + 2] = triangle.vertex[2];
+    }
+    for (int key = 0; key < keyCount; ++key)
+    {
+        const int count =
+            keyStart[static_cast<std::size_t>(key) + 1] - keyStart[static_cast<std::size_t>(key)];
+        if (count < 1)
+        {
+            continue;
+        }
+        MaterialRange range;
+        range.material = key / chunkCount - 1;
+        range.chunk = chunkCount > 1 ? key % chunkCount : -1;
+        range.first = keyStart[static_cast<std::size_t>(key)] * 3;
+        range.count = count * 3;
+        mesh->ranges.push_back(range);
+    }
+    if (chunkCount < 2)
+    {
+        return;
+    }
+
+    // Each chunk's sphere holds every corner of its triangles, so a chunk wholly outside the view
+    // has nothing in it that would reach the screen.
+    std::vector<V3d> chunkLow(static_cast<std::size_t>(chunkCount));
+    std::vector<V3d> chunkHigh(static_cast<std::size_t>(chunkCount));
+    std::vector<std::uint8_t> chunkUsed(static_cast<std::size_t>(chunkCount), 0);
+    for (std::size_t t = 0; t < triangleTotal; ++t)
+    {
+        if (slotOf[t] < 0)
+        {
+            continue;
+        }
+        const std::size_t chunk = static_cast<std::size_t>(chunkOf[t]);
+        for (const std::uint32_t corner : geometry->triangles[t].vertex)
+        {
+            const V3d& point = geometry->vertices[corner];
+            if (chunkUsed[chunk] == 0)
+            {
+                chunkLow[chunk] = point;
+                chunkHigh[chunk] = point;
+                chunkUsed[chunk] = 1;
+            }
+            V3d& l = chunkLow[chunk];
+            V3d& h = chunkHigh[chunk];
+            l = V3d{std::min(l.x, point.x), std::min(l.y, point.y), std::min(l.z, point.z)};
+            h = V3d{std::max(h.x, point.x), std::max(h.y, point.y), std::max(h.z, point.z)};
+        }
+    }
+    mesh->chunks.resize(static_cast<std::size_t>(chunkCount));
+    mesh->chunkVisible.assign(static_cast<std::size_t>(chunkCount), 1);
+    for (std::size_t chunk = 0; chunk < mesh->chunks.size(); ++chunk)
+    {
+        const V3d& l = chunkLow[chunk];
+        const V3d& h = chunkHigh[chunk];
+        MeshChunk& out = mesh->chunks[chunk];
+        out.center = V3d{(l.x + h.x) * 0.5f, (l.y + h.y) * 0.5f, (l.z + h.z) * 0.5f};
+        const V3d half{(h.x - l.x) * 0.5f, (h.y - l.y) * 0.5f, (h.z - l.z) * 0.5f};
+        out.radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
+    }
+}
+
+void GlRenderer::UpdateFrustumPlanes()
+{
+    // The clip volume of the matrix the draws use: w + x >= 0, w - x >= 0, and so on for y and depth.
+    const float* m = viewProjection.m;
+    for (int plane = 0; plane < 6; ++plane)
+    {
+        const int row = plane / 2;
+        const float sign = (plane % 2) == 0 ? 1.0f : -1.0f;
+        float* out = frustumPlanes[plane];
+        for (int k = 0; k < 4; ++k)
+        {
+            out[k] = m[k * 4 + 3] + sign * m[k * 4 + row];
+        }
+        const float length = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+        if (length > 0.0f)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                out[k] /= length;
+            }
+        }
+        else
+        {
+            out[0] = out[1] = out[2] = out[3] = 0.0f;
+        }
+    }
+}
+
+void GlRenderer::LoadMeshUniforms(const int variant, const float* modelColumns, const int boneCount,
+                                  const bool lit)
+{
+    const MeshUniforms& uniforms = meshUniforms[variant];
+    glUniformMatrix4fv(uniforms.viewProjection, 1, GL_FALSE, viewProjection.m);
+    glUniformMatrix3x4fv(uniforms.model, 1, GL_FALSE, modelColumns);
+    if (boneCount > 0)
+    {
+        glUniformMatrix3x4fv(uniforms.bones, boneCount, GL_FALSE, boneColumns.data());
+    }
+    if (lit)
+    {
+        glUniform3fv(uniforms.ambient, 1, ambient);
+        glUniform1i(uniforms.lightCount, lightCount);
+        glUniform3fv(uniforms.lightDirection, MAX_LIGHTS, lightDirections);
+        glUniform3fv(uniforms.lightColor, MAX_LIGHTS, lightColors);
+    }
+}
+
+bool GlRenderer::SkinOutsideView(const Mesh& mesh, const Matrix& model, const int boneCount) const
+{
+    // Outside only when every bone's moved sphere lies beyond one and the same plane: a skinned
+    // vertex is a weighted mean of its bones' moved copies, so it lies beyond that plane too.
+    const float modelScale = LinearReach(model);
+    float reach[6] = {};
+    float slack = 0.0f;
+    bool any = false;
+    const int bones = std::min(boneCount, static_cast<int>(mesh.boneBounds.size()));
+    for (int bone = 0; bone < bones; ++bone)
+    {
+        const MeshChunk& bounds = mesh.boneBounds[static_cast<std::size_t>(bone)];
+        if (bounds.radius < 0.0f)
+        {
+            continue;
+        }
+        const Matrix& pose = boneMatrices[static_cast<std::size_t>(bone)];
+        V3d posed;
+        V3dTransformPoint(&posed, &bounds.center, &pose);
+        V3d centre;
+        V3dTransformPoint(&centre, &posed, &model);
+        const float poseScale = LinearReach(pose);
+        // Weights may add up to one only within 1e-4, which moves a vertex by that much of the
+        // farthest bone's reach.
+        slack = std::max(slack, (RowLength(posed) + bounds.radius * poseScale) * modelScale * 1.0e-4f);
+        const float radius = bounds.radius * poseScale * modelScale * 1.001f + 0.01f;
+        for (int plane = 0; plane < 6; ++plane)
+        {
+            const float* p = frustumPlanes[plane];
+            const float distance = p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] + radius;
+            reach[plane] = any ? std::max(reach[plane], distance) : distance;
+        }
+        any = true;
+    }
+    if (!any)
+    {
+        return false;
+    }
+    for (const float distance : reach)
+    {
+        if (distance + slack < 0.0f)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GlRenderer::MarkVisibleChunks(Mesh* mesh, const Matrix& model)
+{
+    const float scale = LinearReach(model);
+    for (std::size_t chunk = 0; chunk < mesh->chunks.size(); ++chunk)
+    {
+        const MeshChunk& bounds = mesh->chunks[chunk];
+        V3d centre;
+        V3dTransformPoint(&centre, &bounds.center, &model);
+        // A little slack, so rounding never drops a chunk that touches the view's edge.
+        const float radius = bounds.radius * scale * 1.001f + 0.01f;
+        bool outside = false;
+        for (const float* plane : frustumPlanes)
+        {
+            const float distance = plane[0] * centre.x + plane[1] * centre.y + plane[2] * centre.z + plane[3];
+            if (distance < -radius)
+            {
+                outside = true;
+                break;
+            }
+        }
+        mesh->chunkVisible[chunk] = outside ? 0 : 1;
+    }
 }
 
 void GlRenderer::DrawMesh(Atomic* atomic, Geometry* geometry)
@@ -1000,29 +1380,28 @@ void GlRenderer::DrawMesh(Atomic* atomic, Geometry* geometry)
             model = *FrameGetLTM(placement);
         }
     }
-    if (IsOutsideView(camera, geometry, model, skinned))
+    if (skinned && mesh->boneBoundsHold)
+    {
+        if (SkinOutsideView(*mesh, model, geometry->skin->boneCount))
+        {
+            return;
+        }
+    }
+    else if (IsOutsideView(camera, geometry, model, skinned))
     {
         return;
     }
     float modelColumns[12] = {};
     MatrixColumns(model, modelColumns);
 
-    glUseProgram(meshProgram);
-    glUniformMatrix4fv(meshUniforms.viewProjection, 1, GL_FALSE, viewProjection.m);
-    glUniformMatrix3x4fv(meshUniforms.model, 1, GL_FALSE, modelColumns);
-    glUniform1i(meshUniforms.skinned, skinned ? 1 : 0);
-    if (skinned)
-    {
-        glUniformMatrix3x4fv(meshUniforms.bones, geometry->skin->boneCount, GL_FALSE, boneColumns.data());
-    }
-    glUniform1i(meshUniforms.lit, lit ? 1 : 0);
-    if (lit)
-    {
-        glUniform3fv(meshUniforms.ambient, 1, ambient);
-        glUniform1i(meshUniforms.lightCount, lightCount);
-        glUniform3fv(meshUniforms.lightDirection, MAX_LIGHTS, lightDirections);
-        glUniform3fv(meshUniforms.lightColor, MAX_LIGHTS, lightColors);
-    }
+    // A skinned draw of a mesh uploaded without its skin (weights all zero) keeps the full blend.
+    const int skinWeights = mesh->skinWeights > 0 ? mesh->skinWeights : SKIN_MAX_WEIGHTS;
+    const int variant = 2 * ((skinned ? skinWeights : 0) + (lit ? SKIN_MAX_WEIGHTS + 1 : 0));
+    const int boneCount = skinned ? geometry->skin->boneCount : 0;
+    // Each material picks the textured or the untextured program; each gets this draw's matrices
+    // and lights the first time it is used.
+    bool loaded[2] = {false, false};
+    int shownProgram = -1;
     glVertexAttrib4f(ATTRIBUTE_COLOR, 1.0f, 1.0f, 1.0f, 1.0f);
     ApplyDepthStates(false);
     ApplyBlend(RenderStateCurrent(RENDERSTATE_SOURCE_BLEND),
@@ -1030,8 +1409,37 @@ void GlRenderer::DrawMesh(Atomic* atomic, Geometry* geometry)
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(mesh->vertexArray);
     const bool modulate = (geometry->flags & GEOMETRY_MODULATE_MATERIAL_COLOR) != 0;
+    if (!mesh->chunks.empty())
+    {
+        MarkVisibleChunks(mesh, model);
+    }
+    // Neighbouring visible ranges of one material go out as one draw.
+    int drawFirst = 0;
+    int drawCount = 0;
+    int shownMaterial = -2;
     for (const MaterialRange& range : mesh->ranges)
     {
+        if (range.chunk >= 0 && mesh->chunkVisible[static_cast<std::size_t>(range.chunk)] == 0)
+        {
+            continue;
+        }
+        if (range.material == shownMaterial && drawFirst + drawCount == range.first)
+        {
+            drawCount += range.count;
+            continue;
+        }
+        if (drawCount > 0)
+        {
+            glDrawElements(GL_TRIANGLES, drawCount, GL_UNSIGNED_INT,
+                           ByteOffset(static_cast<std::size_t>(drawFirst) * sizeof(std::uint32_t)));
+        }
+        drawFirst = range.first;
+        drawCount = range.count;
+        if (range.material == shownMaterial)
+        {
+            continue;
+        }
+        shownMaterial = range.material;
         const Material* material =
             range.material >= 0 ? geometry->materials[static_cast<std::size_t>(range.material)] : nullptr;
         RGBA color{255, 255, 255, 255};
@@ -1039,13 +1447,28 @@ void GlRenderer::DrawMesh(Atomic* atomic, Geometry* geometry)
         {
             color = material->color;
         }
-        glUniform4f(meshUniforms.materialColor, color.red / 255.0f, color.green / 255.0f, color.blue / 255.0f,
-                    color.alpha / 255.0f);
         const Texture* texture = material != nullptr ? material->texture : nullptr;
         const bool textured = texture != nullptr && BindTexture(texture->raster, texture->filterMode, false);
-        glUniform1i(meshUniforms.textured, textured ? 1 : 0);
-        glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
-                       ByteOffset(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t)));
+        const int program = variant + (textured ? 1 : 0);
+        if (program != shownProgram)
+        {
+            glUseProgram(meshPrograms[program]);
+            shownProgram = program;
+            if (!loaded[textured ? 1 : 0])
+            {
+                LoadMeshUniforms(program, modelColumns, boneCount, lit);
+                loaded[textured ? 1 : 0] = true;
+            }
+        }
+        const MeshUniforms& uniforms = meshUniforms[program];
+        glUniform4f(uniforms.materialColor, color.red / 255.0f, color.green / 255.0f, color.blue / 255.0f,
+                    color.alpha / 255.0f);
+        glUniform1i(uniforms.textured, textured ? 1 : 0);
+    }
+    if (drawCount > 0)
+    {
+        glDrawElements(GL_TRIANGLES, drawCount, GL_UNSIGNED_INT,
+                       ByteOffset(static_cast<std::size_t>(drawFirst) * sizeof(std::uint32_t)));
     }
     glBindVertexArray(0);
 }

@@ -61,11 +61,22 @@ private:
         bool inUse = false;
     };
 
+    // The triangles of one material inside one chunk; a mesh's ranges run material by material in
+    // the order the materials were always drawn, each material's chunks one after the other.
     struct MaterialRange
     {
         int material = -1;
+        // -1: the whole mesh, never culled on its own.
+        int chunk = -1;
         int first = 0;
         int count = 0;
+    };
+
+    // A spatial part of a large static geometry (the world), so a narrow view draws only what it sees.
+    struct MeshChunk
+    {
+        V3d center;
+        float radius = 0.0f;
     };
 
     struct Mesh
@@ -78,6 +89,15 @@ private:
         int triangleCount = 0;
         const void* vertexData = nullptr;
         std::vector<MaterialRange> ranges;
+        std::vector<MeshChunk> chunks;
+        // Per chunk, whether the camera in update sees it; sized with the chunks.
+        std::vector<std::uint8_t> chunkVisible;
+        // A skin's bind-pose vertices around each bone that moves them (radius below 0: none); every
+        // skinned vertex lies between its bones' moved spheres when its weights add up to one.
+        std::vector<MeshChunk> boneBounds;
+        bool boneBoundsHold = false;
+        // How many of each vertex's weight slots the skin uses (the rest are zero everywhere).
+        int skinWeights = 0;
     };
 
     struct FlatVertex
@@ -100,8 +120,6 @@ private:
         int viewProjection = -1;
         int model = -1;
         int bones = -1;
-        int skinned = -1;
-        int lit = -1;
         int ambient = -1;
         int lightCount = -1;
         int lightDirection = -1;
@@ -121,6 +139,10 @@ private:
     static constexpr int MAX_LIGHTS = 4;
     static constexpr int MAX_BONES = 64;
     static constexpr int FLAT_CAPACITY = 6 * 1024;
+    // Static geometry this large is split into chunks of about CHUNK_TRIANGLES triangles.
+    static constexpr int CHUNK_MIN_TRIANGLES = 2048;
+    static constexpr int CHUNK_TRIANGLES = 32;
+    static constexpr int CHUNK_MAX_PER_AXIS = 64;
 
     GlRenderer() = default;
     ~GlRenderer() = default;
@@ -135,6 +157,11 @@ private:
     bool BindRenderTarget(Raster* raster);
     bool BindTexture(const Raster* raster, int filterMode, bool clampEdges);
     Mesh* MeshOf(Geometry* geometry);
+    void BuildRanges(const Geometry* geometry, Mesh* mesh);
+    void UpdateFrustumPlanes();
+    void MarkVisibleChunks(Mesh* mesh, const Matrix& model);
+    void LoadMeshUniforms(int variant, const float* modelColumns, int boneCount, bool lit);
+    bool SkinOutsideView(const Mesh& mesh, const Matrix& model, int boneCount) const;
     void ApplyDepthStates(bool forceOff);
     void ApplyBlend(int sourceBlend, int destinationBlend);
     void DrawMesh(Atomic* atomic, Geometry* geometry);
@@ -147,9 +174,12 @@ private:
     const void* contextDisplay = nullptr;
     bool contextTried = false;
 
-    unsigned int meshProgram = 0;
+    // One mesh program per variant: twice (untextured, textured) the skin weights used (0 to 4),
+    // plus 10 when lit.
+    static constexpr int MESH_VARIANTS = 20;
+    unsigned int meshPrograms[MESH_VARIANTS] = {};
     unsigned int flatProgram = 0;
-    MeshUniforms meshUniforms;
+    MeshUniforms meshUniforms[MESH_VARIANTS];
     FlatUniforms flatUniforms;
     unsigned int flatVertexArray = 0;
     unsigned int flatVertexBuffer = 0;
@@ -163,6 +193,9 @@ private:
     const Camera* camera = nullptr;
     ViewProjection viewProjection;
     ViewProjection identity;
+    // The clip volume's six planes in the world (a, b, c, d with a unit normal pointing inside); a
+    // plane with no normal (a degenerate view) culls nothing.
+    float frustumPlanes[6][4] = {};
     int targetWidth = 0;
     int targetHeight = 0;
     bool flipY = false;

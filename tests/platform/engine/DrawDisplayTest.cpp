@@ -289,6 +289,80 @@ TEST_F(DrawDisplayTest, WorldRenderLightsItsClumpsSeenThroughTheCamera)
     WorldDestroy(world);
 }
 
+// A wide floor of many triangles (as a level's ground is) below the camera, reaching far behind it
+// and to both sides: wherever the view meets it, it is drawn, up to the screen's corners and the
+// horizon, however the drawing splits it.
+TEST_F(DrawDisplayTest, WideWorldFloorIsDrawnToEveryEdgeOfTheView)
+{
+    constexpr int CELLS = 100;
+    constexpr float EXTENT = 4000.0f;
+    constexpr float FLOOR_Y = -100.0f;
+    constexpr int SIDE = CELLS + 1;
+    Geometry* floor = GeometryCreate(SIDE * SIDE, CELLS * CELLS * 2,
+                                     GEOMETRY_NORMALS | GEOMETRY_MODULATE_MATERIAL_COLOR, 1);
+    GeometryLock(floor, GEOMETRY_LOCK_ALL);
+    V3d* vertices = GeometryGetVertices(floor);
+    V3d* normals = GeometryGetNormals(floor);
+    for (int z = 0; z < SIDE; ++z)
+    {
+        for (int x = 0; x < SIDE; ++x)
+        {
+            const int i = z * SIDE + x;
+            vertices[i] = V3d{(static_cast<float>(x) / CELLS - 0.5f) * EXTENT, FLOOR_Y,
+                              (static_cast<float>(z) / CELLS - 0.5f) * EXTENT};
+            normals[i] = V3d{0.0f, 1.0f, 0.0f};
+        }
+    }
+    Triangle* triangles = GeometryGetTriangles(floor);
+    int t = 0;
+    for (int z = 0; z < CELLS; ++z)
+    {
+        for (int x = 0; x < CELLS; ++x)
+        {
+            const auto corner = static_cast<std::uint32_t>(z * SIDE + x);
+            const auto next = static_cast<std::uint32_t>(corner + SIDE);
+            triangles[t++] = Triangle{{corner, corner + 1, next}, 0};
+            triangles[t++] = Triangle{{corner + 1, next + 1, next}, 0};
+        }
+    }
+    Material* material = MaterialCreate();
+    const RGBA red{255, 0, 0, 255};
+    MaterialSetColor(material, &red);
+    GeometryAddMaterial(floor, material);
+    MaterialDestroy(material);
+    GeometryUnlock(floor);
+
+    World* world = WorldCreate();
+    WorldAddGeometry(world, floor);
+    GeometryDestroy(floor);
+    Light* ambient = LightCreate(LIGHT_AMBIENT);
+    const RGBAReal fullLight{1.0f, 1.0f, 1.0f, 1.0f};
+    LightSetColor(ambient, &fullLight);
+    WorldAddLight(world, ambient);
+
+    Clear(RGBA{64, 64, 64, 0});
+    ASSERT_EQ(CameraBeginUpdate(camera), camera);
+    WorldRender(world);
+    CameraEndUpdate(camera);
+    Capture("wide_floor");
+    CameraShowRaster(camera, window, 0);
+
+    // The bottom row meets the floor 267 ahead; row 440 meets it about 1900 ahead, where the
+    // screen's edges are about 950 to either side.
+    EXPECT_TRUE(Near(At(0, HEIGHT - 1), 255, 0, 0, 2)) << "bottom left corner";
+    EXPECT_TRUE(Near(At(WIDTH - 1, HEIGHT - 1), 255, 0, 0, 2)) << "bottom right corner";
+    EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT - 1), 255, 0, 0, 2)) << "bottom middle";
+    EXPECT_TRUE(Near(At(0, 440), 255, 0, 0, 2)) << "far left edge";
+    EXPECT_TRUE(Near(At(WIDTH - 1, 440), 255, 0, 0, 2)) << "far right edge";
+    // Above the horizon (and so everything behind the camera) shows nothing of the floor.
+    EXPECT_TRUE(Near(At(WIDTH / 2, 300), 64, 64, 64, 2)) << "above the horizon";
+    EXPECT_TRUE(Near(At(0, 0), 64, 64, 64, 2)) << "top left corner";
+
+    WorldRemoveLight(world, ambient);
+    LightDestroy(ambient);
+    WorldDestroy(world);
+}
+
 // A geometry's buffers go with its last reference, so a later geometry made at the same address
 // never draws with them.
 TEST_F(DrawDisplayTest, DestroyedGeometryGivesBackItsBuffers)
