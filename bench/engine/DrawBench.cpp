@@ -2,6 +2,7 @@
 // window (run under xvfb-run; Mesa's software renderer on the build machine): the default level
 // (a world of about 20 000 triangles, 25 skinned characters of about 1 000 triangles, 17 props, 50 HUD
 // quads and 3 mirror passes) and the stress scene with ten times the characters and props.
+#include "platform/engine/DrawTrace.h"
 #include "platform/engine/Engine.h"
 #include "platform/win/Win32.h"
 #include "support/DrawingWindow.h"

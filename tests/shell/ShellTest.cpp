@@ -1,5 +1,7 @@
 #include "shell/Shell.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/EngineTestHooks.h"
+#include "platform/win/Win32TestHooks.h"
 #include "shell/ShellServices.h"
 #include "win/win.h"
 

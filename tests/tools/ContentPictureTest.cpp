@@ -1,6 +1,7 @@
 // The start hall as the game first shows it: the world and the player's character drawn into a real
 // window (under Xvfb), read back where each should show.
 #include "ContentReaders.h"
+#include "platform/engine/DrawTrace.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/win/Win32.h"

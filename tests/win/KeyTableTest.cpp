@@ -1,4 +1,5 @@
 #include "platform/win/SdlKeyTable.h"
+#include "platform/win/Win32TestHooks.h"
 #include "win/win.h"
 
 #include <SDL.h>

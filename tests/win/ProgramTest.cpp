@@ -2,6 +2,8 @@
 // entry point runs, or from inside a frame, and the events the game would see are recorded.
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/EngineTestHooks.h"
+#include "platform/win/Win32TestHooks.h"
 #include "shell/Shell.h"
 #include "win/win.h"
 

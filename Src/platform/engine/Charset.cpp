@@ -1,4 +1,5 @@
 #include "Charset.h"
+#include "EngineTestHooks.h"
 
 #include "EngineLifecycle.h"
 

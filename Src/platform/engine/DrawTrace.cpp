@@ -17,6 +17,8 @@ struct TraceState
     std::vector<DrawEvent> events;
     int dropped = 0;
     DrawOperation failing = DRAW_NONE;
+    // Off until a test starts a trace, so the game itself never records.
+    bool recording = false;
 };
 
 TraceState& State()
@@ -95,6 +97,22 @@ void ResetTrace()
     state.events.reserve(TRACE_CAPACITY);
     state.dropped = 0;
     state.failing = DRAW_NONE;
+    state.recording = true;
+}
+
+void StopTrace()
+{
+    TraceState& state = State();
+    state.events.clear();
+    state.events.shrink_to_fit();
+    state.dropped = 0;
+    state.failing = DRAW_NONE;
+    state.recording = false;
+}
+
+bool IsTracing()
+{
+    return State().recording;
 }
 
 const std::vector<DrawEvent>& Trace()
@@ -120,9 +138,9 @@ bool ShouldFail(const DrawOperation operation)
 void Record(const DrawEvent& event)
 {
     TraceState& state = State();
-    if (state.events.capacity() < TRACE_CAPACITY)
+    if (!state.recording)
     {
-        state.events.reserve(TRACE_CAPACITY);
+        return;
     }
     if (state.events.size() >= TRACE_CAPACITY)
     {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-// What the drawing calls did, for tests: every call is recorded (with or without a display) in a
-// trace of fixed capacity, and any one operation can be made to fail. The screenshot reads the frame
-// buffer back; it is for tests only.
+// What the drawing calls did, for tests only (the game never includes this header): while a test has
+// started a trace, every call is recorded (with or without a display) in a trace of fixed capacity,
+// and any one operation can be made to fail. The screenshot reads the frame buffer back.
 struct Camera;
 struct Raster;
 
@@ -49,8 +49,11 @@ struct DrawEvent
 
 namespace draw_test
 {
-// Empties the trace and clears the failing operation.
+// Empties the trace, clears the failing operation and starts recording.
 void ResetTrace();
+// Stops recording and gives the trace's memory back.
+void StopTrace();
+bool IsTracing();
 const std::vector<DrawEvent>& Trace();
 // Events left out because the trace was full.
 int DroppedEvents();

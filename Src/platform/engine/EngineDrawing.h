@@ -2,6 +2,5 @@
 
 // Drawing: cameras in update, world, clump and atomic rendering, 2D immediate mode and render states.
 #include "platform/engine/CameraUpdate.h"
-#include "platform/engine/DrawTrace.h"
 #include "platform/engine/Im2D.h"
 #include "platform/engine/RenderState.h"

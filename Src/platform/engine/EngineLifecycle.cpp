@@ -1,4 +1,5 @@
 #include "EngineLifecycle.h"
+#include "EngineTestHooks.h"
 
 #include <cstdlib>
 

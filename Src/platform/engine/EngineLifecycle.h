@@ -2,8 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 // The engine's life cycle: init with the shell's memory functions, open on the window, device and
 // video-mode choice, start, and the way back down. The shell calls these in a fixed order and undoes
@@ -62,16 +60,3 @@ int ParticleTankPluginAttach();
 int ParticlePluginAttach();
 int MatFxPluginAttach();
 int LogoPluginAttach();
-
-// Hooks for tests: every life-cycle call is recorded by name, and any one of them can be made to
-// fail ("EngineStart", "CharsetOpen", "SkinPluginAttach", ...).
-namespace engine_test
-{
-void Reset();
-void FailCall(const std::string& operation);
-const std::vector<std::string>& CallLog();
-void RecordCall(const std::string& operation);
-bool ShouldFail(const std::string& operation);
-void SetVideoModes(const std::vector<VideoMode>& modes);
-void SetSubSystemCount(int count);
-} // namespace engine_test

@@ -1,4 +1,5 @@
 #include "FileSystem.h"
+#include "EngineTestHooks.h"
 
 #include "EngineLifecycle.h"
 #include "platform/files/PathResolver.h"

@@ -1,4 +1,5 @@
 #include "Image.h"
+#include "EngineTestHooks.h"
 
 #include "EngineLifecycle.h"
 #include "Texture.h"

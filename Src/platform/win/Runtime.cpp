@@ -1,6 +1,7 @@
 // Time, randomness, command line, drives and diagnostics of the Win32 stand-in.
 
 #include "Win32.h"
+#include "Win32TestHooks.h"
 
 #include <SDL.h>
 

@@ -6,7 +6,6 @@
 // without pixels, messages flow, and tests post input through PostMessage and the test hooks below.
 
 #include <cstdint>
-#include <functional>
 
 namespace win
 {
@@ -230,25 +229,5 @@ void SetCommandLine(int argc, const char* const* argv);
 // The window as the drawing layer needs it (an SDL_Window*); null for a null handle.
 void* GetNativeWindow(HWND window);
 bool IsWindowFocused(HWND window);
-
-// Hooks for tests: the clock, held keys, and the messages the layer would post for them.
-namespace test
-{
-void SetClock(std::function<DWORD()> clock);
-void SetKeyHeld(int virtualKey, bool held);
-void SetInteractive(int interactive); // -1 automatic, 0 never modal, 1 modal
-LPARAM MakeKeyLParam(int scanCode, bool extended, bool repeat);
-LPARAM MakePointLParam(int x, int y);
-HDROP MakeDrop(const char* const* paths, int count);
-// The current directory GetCurrentDirectory reports (null: the real one), and the drives
-// GetLogicalDrives reports (a bit per drive from A:; each of the given type).
-void SetCurrentDirectoryText(const char* directory);
-void SetDrives(DWORD mask, UINT driveType);
-void ResetDrives();
-int PendingMessageCount();
-void DiscardMessages();
-// Destroys every window and forgets every class, as at program start.
-void ResetWindows();
-} // namespace test
 
 } // namespace win

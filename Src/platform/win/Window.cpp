@@ -2,6 +2,7 @@
 
 #include "SdlKeyTable.h"
 #include "Win32.h"
+#include "Win32TestHooks.h"
 
 #include <SDL.h>
 

@@ -1,5 +1,6 @@
 // Drawing into a real window (run under Xvfb with Mesa): each case draws a small scene and reads the
 // frame buffer back at the pixels where a fault would show.
+#include "platform/engine/DrawTrace.h"
 #include "platform/engine/Engine.h"
 #include "platform/win/Win32.h"
 

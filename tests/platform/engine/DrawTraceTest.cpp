@@ -1,6 +1,7 @@
 // Drawing without a display: every call succeeds and is recorded, render states start where the
 // screens need them, updates never nest, and the projection puts the camera's right row on the
 // screen's left.
+#include "platform/engine/DrawTrace.h"
 #include "platform/engine/DrawMath.h"
 #include "platform/engine/Engine.h"
 #include "platform/win/Win32.h"
@@ -34,7 +35,7 @@ protected:
         CameraSetRaster(camera, nullptr);
         CameraDestroy(camera);
         RasterDestroy(raster);
-        draw_test::ResetTrace();
+        draw_test::StopTrace();
     }
 
     int Count(const DrawOperation operation) const
@@ -50,6 +51,22 @@ protected:
     Camera* camera = nullptr;
     Raster* raster = nullptr;
 };
+
+TEST_F(DrawTraceTest, NothingIsRecordedUntilATestStartsATrace)
+{
+    draw_test::StopTrace();
+    ASSERT_FALSE(draw_test::IsTracing());
+    const RGBA grey{64, 64, 64, 0};
+    CameraClear(camera, &grey, 3);
+    ASSERT_TRUE(CameraBeginUpdate(camera));
+    CameraEndUpdate(camera);
+    EXPECT_TRUE(draw_test::Trace().empty());
+    EXPECT_EQ(draw_test::DroppedEvents(), 0);
+
+    draw_test::ResetTrace();
+    CameraClear(camera, &grey, 3);
+    EXPECT_EQ(Count(DRAW_CAMERA_CLEAR), 1);
+}
 
 TEST_F(DrawTraceTest, RenderStatesStartForTransparentScreensAndReadBackWhatWasSet)
 {

@@ -1,4 +1,5 @@
 #include "platform/engine/Engine.h"
+#include "platform/engine/EngineTestHooks.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>

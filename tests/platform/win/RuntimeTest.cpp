@@ -1,4 +1,5 @@
 #include "platform/win/Win32.h"
+#include "platform/win/Win32TestHooks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "platform/win/SdlKeyTable.h"
 #include "platform/win/Win32.h"
+#include "platform/win/Win32TestHooks.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
