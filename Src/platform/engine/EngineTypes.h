@@ -52,6 +52,15 @@ struct RGBAReal
     float alpha = 0.0f;
 };
 
+// A rectangle of pixels: its corner and its size.
+struct Rect
+{
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+
 struct TexCoords
 {
     float u = 0.0f;
