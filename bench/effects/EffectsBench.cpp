@@ -2,6 +2,8 @@
 #include "actors/ActorFixtures.h"
 #include "actors/AllocationCounter.h"
 #include "effects/EffectManager.h"
+#include "effects/Mirror.h"
+#include "effects/MirrorFixtures.h"
 #include "platform/engine/Engine.h"
 
 #include <benchmark/benchmark.h>
@@ -124,5 +126,37 @@ void BM_EffectsPlayFrame(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_EffectsPlayFrame)->Arg(3)->Arg(30)->Arg(150)->ArgName("effects")->Unit(benchmark::kMicrosecond);
+
+// One mirror's update on its own: the camera placed and the world handed over for rendering, with
+// no display to draw into.
+void BM_MirrorUpdate(benchmark::State& state)
+{
+    World* world = WorldCreate();
+    Camera* viewer = CameraCreate();
+    Frame* viewerFrame = FrameCreate();
+    CameraSetFrame(viewer, viewerFrame);
+    {
+        Clump* surface = mirror_test::MakeSurface(300.0f, 150.0f, mirror_test::SURFACE_RECTANGLE);
+        const V3d place{255.0f, 172.33f, 1040.323f};
+        FrameRotate(ClumpGetFrame(surface), &mirror_test::WALL_TURN, -90.0f, COMBINE_REPLACE);
+        FrameTranslate(ClumpGetFrame(surface), &place, COMBINE_POSTCONCAT);
+        Mirror mirror(surface, world, viewer, 250, MIRROR_AXIS_X);
+        mirror.Init();
+        float step = 0.0f;
+        for (auto _ : state)
+        {
+            step += 1.0f;
+            const V3d position{0.0f, 172.0f, 1000.0f + step * 0.01f};
+            FrameTranslate(viewerFrame, &position, COMBINE_REPLACE);
+            mirror.Update();
+            benchmark::DoNotOptimize(mirror.GetCamera());
+        }
+    }
+    CameraSetFrame(viewer, nullptr);
+    FrameDestroy(viewerFrame);
+    CameraDestroy(viewer);
+    WorldDestroy(world);
+}
+BENCHMARK(BM_MirrorUpdate)->Unit(benchmark::kMicrosecond);
 
 } // namespace
