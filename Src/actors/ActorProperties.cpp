@@ -40,12 +40,5 @@ bool ActorPropertiesReader::FindKind(const std::string& text, const int kind, Ac
 
 bool ActorPropertiesReader::LoadFile(const char* path, std::string& text)
 {
-    char* copy = ShellCreatePath(path);
-    if (copy == nullptr)
-    {
-        return false;
-    }
-    const bool loaded = WordReader::LoadText(copy, text);
-    ShellDestroyPath(copy);
-    return loaded;
+    return ShellLoadTextFile(path, text);
 }

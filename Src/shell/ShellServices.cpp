@@ -1,6 +1,7 @@
 #include "ShellServices.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/files/WordReader.h"
 #include "platform/win/Win32.h"
 
 #include <cstring>
@@ -31,6 +32,18 @@ char* ShellCreatePath(const char* path)
 void ShellDestroyPath(char* path)
 {
     EngineFree(path);
+}
+
+bool ShellLoadTextFile(const char* path, std::string& text)
+{
+    char* copy = ShellCreatePath(path);
+    if (copy == nullptr)
+    {
+        return false;
+    }
+    const bool loaded = WordReader::LoadText(copy, text);
+    ShellDestroyPath(copy);
+    return loaded;
 }
 
 void ShellPrintError(const char* message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Services of the shell that every subsystem uses: the path copy every file name passes through,
 // the debug-output report and the millisecond clock.
@@ -10,6 +11,8 @@
 char* ShellCreatePath(const char* path);
 // Releases a copy from ShellCreatePath; null does nothing.
 void ShellDestroyPath(char* path);
+// The whole of a data file, opened through the path copy; false when it cannot be opened.
+bool ShellLoadTextFile(const char* path, std::string& text);
 
 // "Error: ", the message and a line end, to the debug output.
 void ShellPrintError(const char* message);
