@@ -11,17 +11,23 @@
 namespace fixtures
 {
 
-// A box model standing on its origin: x and z from -halfWidth to halfWidth, y from 0 to height.
-inline Geometry* MakeBoxGeometry(const float halfWidth, const float height)
+// The eight corners of the box from low to high.
+inline Geometry* MakeBoxGeometry(const V3d& low, const V3d& high)
 {
     Geometry* geometry = GeometryCreate(8, 0, GEOMETRY_POSITIONS, 0);
     V3d* vertices = GeometryGetVertices(geometry);
     for (int i = 0; i < 8; ++i)
     {
-        vertices[i] = V3d{(i & 1) != 0 ? halfWidth : -halfWidth, (i & 2) != 0 ? height : 0.0f,
-                          (i & 4) != 0 ? halfWidth : -halfWidth};
+        vertices[i] =
+            V3d{(i & 1) != 0 ? high.x : low.x, (i & 2) != 0 ? high.y : low.y, (i & 4) != 0 ? high.z : low.z};
     }
     return geometry;
+}
+
+// A box model standing on its origin: x and z from -halfWidth to halfWidth, y from 0 to height.
+inline Geometry* MakeBoxGeometry(const float halfWidth, const float height)
+{
+    return MakeBoxGeometry(V3d{-halfWidth, 0.0f, -halfWidth}, V3d{halfWidth, height, halfWidth});
 }
 
 inline Atomic* AddAtomic(Clump* clump, Frame* frame, Geometry* geometry)
@@ -39,6 +45,15 @@ inline Clump* MakeBoxClump(const float halfWidth, const float height)
     Clump* clump = ClumpCreate();
     ClumpSetFrame(clump, FrameCreate());
     AddAtomic(clump, ClumpGetFrame(clump), MakeBoxGeometry(halfWidth, height));
+    return clump;
+}
+
+// A model of one box from low to high in its own frame's space; low = high gives a point.
+inline Clump* MakeBoxClump(const V3d& low, const V3d& high)
+{
+    Clump* clump = ClumpCreate();
+    ClumpSetFrame(clump, FrameCreate());
+    AddAtomic(clump, ClumpGetFrame(clump), MakeBoxGeometry(low, high));
     return clump;
 }
 
