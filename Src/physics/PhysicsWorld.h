@@ -7,6 +7,7 @@
 
 struct Actor;
 struct ChainLink;
+struct LevelObject;
 
 // The game's physics world: the SDK object, its one scene, the controller manager, and the lists of
 // every controller and actor the game made in it, so that it can release them all when it goes.
@@ -39,6 +40,13 @@ public:
     void CreateActorController(Actor* actor);
     void CreateLinkController(ChainLink* link);
 
+    // An actor for a dynamic level object, shaped and sized from its model: with the object's mass but
+    // for the race door, turned by its yaw, asleep unless it starts awake; one that does not always
+    // spawn gets it only by chance. And a bodiless actor for a static object, whose model is dropped
+    // afterwards whatever became of the actor. The object keeps a null actor when none is made.
+    void CreateDynamicActor(LevelObject* object);
+    void CreateStaticActor(LevelObject* object);
+
     std::uint32_t RaycastAllShapes(const PhysicsRay& ray, RaycastReport& report, int shapeType,
                                    std::uint32_t groups, float maxDistance, std::uint32_t hintFlags,
                                    const void* groupsMask);
@@ -52,6 +60,8 @@ public:
 
 private:
     void Init();
+    // Groups from the last shape to the first, then on the actor; then a new user data record.
+    static void TagActor(PhysicsActor* actor, std::uint32_t group, std::uint32_t id, std::uint32_t sound);
 };
 
 // The current world, through which the chain code reaches it. The level load sets it; a world that

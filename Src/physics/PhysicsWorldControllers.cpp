@@ -36,11 +36,11 @@ BoxControllerDesc MakeControllerDesc(const PhysicsVec3& position, const PhysicsV
     return desc;
 }
 
-// Groups go from the last shape to the first, then on the actor; then the user data.
-void TagKinematicActor(NxController* controller, const std::uint32_t group, const std::uint32_t id,
-                       const std::uint32_t sound)
+} // namespace
+
+void PhysicsWorld::TagActor(PhysicsActor* actor, const std::uint32_t group, const std::uint32_t id,
+                            const std::uint32_t sound)
 {
-    PhysicsActor* actor = controller->GetActor();
     if (actor == nullptr)
     {
         return;
@@ -57,8 +57,6 @@ void TagKinematicActor(NxController* controller, const std::uint32_t group, cons
     userData->sound = sound;
     actor->userData = userData;
 }
-
-} // namespace
 
 void PhysicsWorld::CreateActorController(Actor* actor)
 {
@@ -91,7 +89,7 @@ void PhysicsWorld::CreateActorController(Actor* actor)
     actor->controller = controller;
     controllers.push_back(controller);
     const auto kind = static_cast<std::uint32_t>(actor->kind);
-    TagKinematicActor(controller, GROUP_ACTOR, kind, kind);
+    TagActor(controller->GetActor(), GROUP_ACTOR, kind, kind);
 }
 
 void PhysicsWorld::CreateLinkController(ChainLink* link)
@@ -111,5 +109,5 @@ void PhysicsWorld::CreateLinkController(ChainLink* link)
     }
     link->controller = controller;
     controllers.push_back(controller);
-    TagKinematicActor(controller, GROUP_LINK, 0, 0);
+    TagActor(controller->GetActor(), GROUP_LINK, 0, 0);
 }
