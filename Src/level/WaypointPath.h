@@ -10,3 +10,7 @@ struct WaypointPath
 {
     std::vector<V3d> points;
 };
+
+// An actor's route index that names no route: the level load gives it to a bot whose route is missing
+// or has no points, and the AI stands such a bot at its spawn point.
+constexpr int NO_ROUTE = -1;

@@ -1,0 +1,76 @@
+#include "game/Game.h"
+
+#include "actors/Actor.h"
+#include "actors/Chain.h"
+#include "audio/SoundManager.h"
+#include "game/GameReportHooks.h"
+#include "level/AssetBank.h"
+#include "level/LevelObject.h"
+#include "physics/PhysicsWorld.h"
+
+Game* theGame = nullptr;
+
+Game::Game()
+{
+    InstallGameReportHooks();
+    // Last: the sound starts its device and reads its three lists.
+    sound = new SoundManager();
+}
+
+Game::~Game()
+{
+    delete assets;
+    assets = nullptr;
+
+    for (Actor* actor : actors)
+    {
+        actor->ReleaseModel();
+        delete actor;
+    }
+    actors.clear();
+    // The actors' and the dynamic objects' models are in the world.
+    if (world != nullptr)
+    {
+        WorldForAllClumps(world, DestroyWorldClumpCallback, this);
+    }
+
+    delete physics;
+    physics = nullptr;
+    delete playerChain;
+    playerChain = nullptr;
+
+    for (LevelObject* object : dynamicObjects)
+    {
+        delete object;
+    }
+    dynamicObjects.clear();
+    physicsObjects.clear();
+    // A static object's model is dropped when its actor is made; one that never got that far would
+    // outlive the game.
+    for (LevelObject* object : staticObjects)
+    {
+        object->DropClump();
+        delete object;
+    }
+    staticObjects.clear();
+    routes.clear();
+
+    delete sound;
+    sound = nullptr;
+    if (world != nullptr)
+    {
+        WorldDestroy(world);
+        world = nullptr;
+    }
+    if (theGame == this)
+    {
+        theGame = nullptr;
+    }
+}
+
+Clump* DestroyWorldClumpCallback(Clump* clump, void* game)
+{
+    WorldRemoveClump(static_cast<Game*>(game)->world, clump);
+    ClumpDestroy(clump);
+    return clump;
+}
