@@ -60,22 +60,20 @@ DirectInputDevice::DirectInputDevice(std::unique_ptr<SdlPad> source) : source(st
     description.dwAxes = static_cast<DWORD>(pad.AxisCount());
     description.dwButtons = static_cast<DWORD>(pad.ButtonCount());
     description.dwPOVs = pad.HasPov() ? 1 : 0;
-    const int axes = pad.AxisCount();
-    for (int axis = 0; axis < axes; ++axis)
+    for (DWORD axis = 0; axis < description.dwAxes; ++axis)
     {
-        objects.push_back(MakeObject(static_cast<DWORD>(axis) * sizeof(LONG), DIDFT_ABSAXIS,
-                                     static_cast<DWORD>(axis), axis == 0 ? "X Axis" : "Y Axis"));
+        objects.push_back(
+            MakeObject(axis * sizeof(LONG), DIDFT_ABSAXIS, axis, axis == 0 ? "X Axis" : "Y Axis"));
     }
-    if (pad.HasPov())
+    if (description.dwPOVs > 0)
     {
         objects.push_back(MakeObject(POV_OFFSET, DIDFT_POV, 0, "Hat Switch"));
     }
-    const int buttons = pad.ButtonCount();
-    for (int button = 0; button < buttons; ++button)
+    for (DWORD button = 0; button < description.dwButtons; ++button)
     {
-        DIDEVICEOBJECTINSTANCE object = MakeObject(BUTTON_OFFSET + static_cast<DWORD>(button),
-                                                   DIDFT_PSHBUTTON, static_cast<DWORD>(button), "");
-        std::snprintf(object.tszName.data(), object.tszName.size(), "Button %d", button);
+        DIDEVICEOBJECTINSTANCE object = MakeObject(BUTTON_OFFSET + button, DIDFT_PSHBUTTON, button, "");
+        std::snprintf(object.tszName.data(), object.tszName.size(), "Button %u",
+                      static_cast<unsigned>(button));
         objects.push_back(object);
     }
 }
