@@ -80,7 +80,7 @@ Actor* Actor::Init(World* world, const int kind, Clump* clump, V3d position, con
     isFree = 1;
     sightLength = 100.0f;
     botState = ACTOR_BOT_STATE_RESUMING;
-    arrestedChainIndex = -1;
+    arrestedChain = nullptr;
     releaseTimer = -1.0f;
     return this;
 }

@@ -36,7 +36,7 @@ struct Actor
     int waypointIndex = 0;
     float stateTimer = 0.0f;
     std::uint8_t gotHit = 0;
-    int arrestedChainIndex = -1;
+    Chain* arrestedChain = nullptr; // not owned; the AI clears it when that chain goes
     std::uint8_t escorted = 0;
     float releaseTimer = -1.0f;
     std::uint8_t recruited = 0;

@@ -117,7 +117,7 @@ TEST_F(ActorInit, ReadsItsKindAndSetsTheStartingValues)
     EXPECT_EQ(actor.isFree, 1);
     EXPECT_EQ(actor.botState, 11);
     EXPECT_FLOAT_EQ(actor.releaseTimer, -1.0f);
-    EXPECT_EQ(actor.arrestedChainIndex, -1);
+    EXPECT_EQ(actor.arrestedChain, nullptr);
     EXPECT_FLOAT_EQ(actor.sightLength, 100.0f);
     EXPECT_FLOAT_EQ(actor.maxSpeed, 50.0f);
     EXPECT_FLOAT_EQ(actor.turnRate, 5.0f);

@@ -1,0 +1,7 @@
+#include "ai/RaycastHitCollector.h"
+
+bool RaycastHitCollector::OnHit(const RaycastHit& hit)
+{
+    hits.push_back(hit);
+    return true;
+}
