@@ -115,16 +115,17 @@ float Behaviour::CastProbeRay(const V3d& origin, const V3d& heading, Actor* bot,
     ray.orig = PhysicsVec3{origin.x, RAY_HEIGHT, origin.z};
     ray.dir = PhysicsVec3{direction.x, direction.y, direction.z};
 
+    // Nothing beyond the reach is ever taken, so the ray need not look farther.
+    const float reach = REACH_FACTOR * bot->sightLength;
     collector.hits.clear();
     if (physicsWorld != nullptr)
     {
-        physicsWorld->RaycastAllShapes(ray, collector, RAYCAST_ALL_SHAPES, PROBE_GROUPS, FLT_MAX, ALL_HINTS,
+        physicsWorld->RaycastAllShapes(ray, collector, RAYCAST_ALL_SHAPES, PROBE_GROUPS, reach, ALL_HINTS,
                                        nullptr);
     }
 
     const PhysicsShape* own = OwnShapeOf(*bot);
     const bool arresting = bot->botState == ARREST_CHAIN;
-    const float reach = REACH_FACTOR * bot->sightLength;
     bot->probeDistance = FLT_MAX;
     for (const RaycastHit& hit : collector.hits)
     {

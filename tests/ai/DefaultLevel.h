@@ -64,7 +64,8 @@ inline std::vector<WaypointPath> ReadRoutes()
     std::vector<WaypointPath> routes(static_cast<std::size_t>(count));
     int route = 0;
     V3d point;
-    while (words.ReadInt(route) && words.ReadFloat(point.x) && words.ReadFloat(point.y) && words.ReadFloat(point.z))
+    while (words.ReadInt(route) && words.ReadFloat(point.x) && words.ReadFloat(point.y) &&
+           words.ReadFloat(point.z))
     {
         if (route >= 0 && route < count)
         {
@@ -189,6 +190,12 @@ public:
     // physics steps and moves the controllers, the actors follow them, then the AI runs.
     void PlayFrame(const float dt)
     {
+        MoveWorld(dt);
+        ai.Update(dt);
+    }
+
+    void MoveWorld(const float dt)
+    {
         for (Chain* chain : ai.chains)
         {
             chain->Move(dt);
@@ -207,7 +214,6 @@ public:
             actor->SyncToController();
         }
         playerChain->SyncLinks();
-        ai.Update(dt);
     }
 
     PhysicsWorld world;

@@ -1,5 +1,5 @@
-#include "AIFixtures.h"
 #include "DefaultLevel.h"
+#include "AIFixtures.h"
 
 #include <gtest/gtest.h>
 
