@@ -86,9 +86,13 @@ std::string GridAreas(const int columns, const int rows)
             addDoor(column + 1, row, x + 100, z + 50);
             addDoor(column, row - 1, x + 50, z);
             addDoor(column, row + 1, x + 50, z + 100);
-            text += "id=" + std::to_string(row * columns + column) + "\npolygon=" + point(x, z) + ";" +
-                    point(x + 100, z) + ";" + point(x + 100, z + 100) + ";" + point(x, z + 100) +
-                    "\nneighbours=" + neighbours + "\nportals=" + portals + "\nradii=" + radii + "\n";
+            text += "id=" + std::to_string(row * columns + column);
+            text += "\npolygon=" + point(x, z) + ";" + point(x + 100, z) + ";" + point(x + 100, z + 100) +
+                    ";" + point(x, z + 100);
+            text += "\nneighbours=" + neighbours;
+            text += "\nportals=" + portals;
+            text += "\nradii=" + radii;
+            text += "\n";
         }
     }
     return text;
@@ -146,8 +150,8 @@ void BM_AIUpdateCrowd(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i)
     {
-        const V3d home{150.0f * static_cast<float>(i % columns), 0.0f,
-                       150.0f * static_cast<float>(i / columns)};
+        const int row = i / columns;
+        const V3d home{150.0f * static_cast<float>(i % columns), 0.0f, 150.0f * static_cast<float>(row)};
         WaypointPath beat;
         beat.points = {V3d{home.x - 60, 0, home.z - 60}, V3d{home.x + 60, 0, home.z - 60},
                        V3d{home.x + 60, 0, home.z + 60}, V3d{home.x - 60, 0, home.z + 60}};

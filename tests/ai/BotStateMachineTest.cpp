@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,7 +16,6 @@ using ai_fixtures::AIWorld;
 using ai_fixtures::FiveAreasInARow;
 
 constexpr float DT = 1.0f / 60.0f;
-const V3d NO_TARGET{FLT_MAX, FLT_MAX, FLT_MAX};
 
 bool Same(const V3d& a, const V3d& b)
 {
