@@ -44,6 +44,22 @@ AStarNode* FindById(AStarNode* list, const int id)
     return nullptr;
 }
 
+// Links a node that the search already holds as a child of parent; when the way through parent is
+// strictly cheaper the node takes it, and the answer is true.
+bool LinkAgain(AStarNode* parent, AStarNode* node, const int g)
+{
+    parent->children.push_back(node);
+    ++parent->childCount;
+    if (!(g < node->g))
+    {
+        return false;
+    }
+    node->parent = parent;
+    node->g = g;
+    node->f = AddCosts(node->h, g);
+    return true;
+}
+
 void DeleteList(AStarNode*& list)
 {
     while (list != nullptr)
@@ -133,30 +149,19 @@ void AStar::LinkChild(AStarNode* parent, const AStarNode& candidate)
     const int g = AddCosts(parent->g, GetStepCost(parent, &candidate));
     const int id = candidate.item->id;
 
+    // A node met again keeps its place in its list: an open one is not re-sorted, and a closed one
+    // hands a lower cost on to its descendants.
     AStarNode* open = FindById(openList, id);
     if (open != nullptr)
     {
-        parent->children.push_back(open);
-        ++parent->childCount;
-        if (g < open->g)
-        {
-            open->parent = parent;
-            open->g = g;
-            open->f = AddCosts(open->h, g);
-        }
+        LinkAgain(parent, open, g);
         return;
     }
-
     AStarNode* closed = FindById(closedList, id);
     if (closed != nullptr)
     {
-        parent->children.push_back(closed);
-        ++parent->childCount;
-        if (g < closed->g)
+        if (LinkAgain(parent, closed, g))
         {
-            closed->parent = parent;
-            closed->g = g;
-            closed->f = AddCosts(closed->h, g);
             PropagateCost(closed);
         }
         return;

@@ -107,22 +107,6 @@ TEST(BotTransitions, EachStateLeavesAtItsBoundaryAndNotBefore)
          RESUMING},
         {"dizzy with the timer at exactly 0", 2, DIZZY,
          [](StateMachine&, Actor& bot) { bot.stateTimer = 0.0f; }, DIZZY},
-        {"an escort cut 1.5 s ago", ACTOR_KIND_ARRESTER, ESCORT_CHAIN,
-         [](StateMachine& w, Actor& bot)
-         {
-             w.LeadChain(&bot);
-             bot.path.push_back(V3d{700, 0, 0});
-             bot.releaseTimer = 1.5f;
-         },
-         ESCORT_CHAIN},
-        {"an escort cut more than 1.5 s ago", ACTOR_KIND_ARRESTER, ESCORT_CHAIN,
-         [](StateMachine& w, Actor& bot)
-         {
-             w.LeadChain(&bot);
-             bot.path.push_back(V3d{700, 0, 0});
-             bot.releaseTimer = 1.6f;
-         },
-         PURSUIT},
         {"an escort at exactly its radius from the last point", ACTOR_KIND_ARRESTER, ESCORT_CHAIN,
          [](StateMachine& w, Actor& bot)
          {
@@ -162,6 +146,7 @@ TEST(BotTransitions, TheEscortsReleaseTimerRunsAndEndsTheEscort)
     bot->path.push_back(V3d{700, 0, 0});
     bot->releaseTimer = 1.5f;
     w.ai.CheckTransitions(bot);
+    EXPECT_EQ(bot->botState, ESCORT_CHAIN);
     EXPECT_FLOAT_EQ(bot->releaseTimer, 1.5f + DT);
     w.ai.CheckTransitions(bot);
     EXPECT_EQ(bot->botState, PURSUIT);
