@@ -145,8 +145,7 @@ float Behaviour::CastProbeRay(const V3d& origin, const V3d& heading, Actor* bot,
         if (hit.distance < bot->probeDistance && hit.distance < reach)
         {
             PhysicsActor* actor = hit.shape->GetActor();
-            const auto* userData =
-                actor != nullptr ? static_cast<const PhysicsUserData*>(actor->userData) : nullptr;
+            const PhysicsUserData* userData = GetUserData(actor);
             out.actor = actor;
             out.type = userData != nullptr ? userData->type : 0;
             out.id = userData != nullptr ? userData->id : 0;

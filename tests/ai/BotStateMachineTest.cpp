@@ -366,7 +366,7 @@ TEST(BotRoutes, ABotWithoutAUsableRouteStaysWhereItStarted)
         int routeIndex;
     } cases[] = {
         {"a route number past the routes", {WaypointPath{{V3d{500, 0, 0}}}}, 3},
-        {"no route", {WaypointPath{{V3d{500, 0, 0}}}}, -1},
+        {"no route", {WaypointPath{{V3d{500, 0, 0}}}}, NO_ROUTE},
         {"an empty route", {WaypointPath{}}, 0},
         {"no routes at all", {}, 0},
     };
