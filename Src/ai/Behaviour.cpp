@@ -57,21 +57,6 @@ V3d Add(const V3d& a, const V3d& b)
     return V3d{a.x + b.x, a.y + b.y, a.z + b.z};
 }
 
-// The bot's own box: the first shape of its controller's actor, none without one.
-const PhysicsShape* OwnShapeOf(const Actor& bot)
-{
-    if (bot.controller == nullptr)
-    {
-        return nullptr;
-    }
-    const PhysicsActor* actor = bot.controller->GetActor();
-    if (actor == nullptr || actor->GetNbShapes() == 0)
-    {
-        return nullptr;
-    }
-    return actor->GetShapes()[0];
-}
-
 // A miss and a static object do not slow a bot.
 float SlowingDistance(const float distance, const ProbeHit& hit)
 {
@@ -93,6 +78,20 @@ V3d RotateAboutUp(const V3d& heading, const float degrees)
 }
 
 } // namespace
+
+PhysicsShape* Behaviour::GetControllerShape(const Actor* actor)
+{
+    if (actor == nullptr || actor->controller == nullptr)
+    {
+        return nullptr;
+    }
+    const PhysicsActor* physicsActor = actor->controller->GetActor();
+    if (physicsActor == nullptr || physicsActor->GetNbShapes() == 0)
+    {
+        return nullptr;
+    }
+    return physicsActor->GetShapes()[0];
+}
 
 Behaviour::Behaviour()
 {
@@ -124,7 +123,7 @@ float Behaviour::CastProbeRay(const V3d& origin, const V3d& heading, Actor* bot,
                                        nullptr);
     }
 
-    const PhysicsShape* own = OwnShapeOf(*bot);
+    const PhysicsShape* own = GetControllerShape(bot);
     const bool arresting = bot->botState == ARREST_CHAIN;
     bot->probeDistance = FLT_MAX;
     for (const RaycastHit& hit : collector.hits)

@@ -10,6 +10,7 @@
 
 struct Actor;
 class PhysicsActor;
+class PhysicsShape;
 class PhysicsWorld;
 
 // The nearest hit that a probe ray accepted: its physics actor and that actor's three user words.
@@ -46,6 +47,10 @@ public:
     bool SteerTo(const V3d& target, float dt, Actor* bot);
     // Steers toward a point led ahead of a moving target; the bot's stored target stays.
     bool InterceptTarget(const V3d& target, float dt, Actor* bot, float leadSpeed, const V3d& direction);
+
+    // An actor's own box, which its probe rays pass through: the first shape of its controller's
+    // actor, none without a controller.
+    static PhysicsShape* GetControllerShape(const Actor* actor);
 
     HtmlLog behaviourLog;                 // written once when opened
     PhysicsWorld* physicsWorld = nullptr; // not owned

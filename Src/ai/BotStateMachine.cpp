@@ -3,7 +3,6 @@
 #include "actors/ChainLink.h"
 #include "actors/Vec3.h"
 #include "ai/AIManager.h"
-#include "physics/PhysicsWorld.h"
 
 #include <cfloat>
 
@@ -47,20 +46,6 @@ int WrapIndex(const int index, const int count)
 {
     const int wrapped = index % count;
     return wrapped < 0 ? wrapped + count : wrapped;
-}
-
-PhysicsShape* FirstShapeOfController(const Actor* actor)
-{
-    if (actor == nullptr || actor->controller == nullptr)
-    {
-        return nullptr;
-    }
-    PhysicsActor* physicsActor = actor->controller->GetActor();
-    if (physicsActor == nullptr || physicsActor->GetNbShapes() == 0)
-    {
-        return nullptr;
-    }
-    return physicsActor->GetShapes()[0];
 }
 
 } // namespace
@@ -453,7 +438,7 @@ void AIManager::Arrest(Actor* bot, const ChainLink* link)
     }
     AddChain(arrested);
     bot->arrestedChain = arrested;
-    bot->ignoredShape = FirstShapeOfController(arrested->GetLeader());
+    bot->ignoredShape = GetControllerShape(arrested->GetLeader());
     ChangeState(bot, ARREST_CHAIN);
 }
 
