@@ -53,7 +53,6 @@ Game::~Game()
         delete object;
     }
     staticObjects.clear();
-    routes.clear();
 
     delete sound;
     sound = nullptr;
@@ -74,3 +73,44 @@ Clump* DestroyWorldClumpCallback(Clump* clump, void* game)
     ClumpDestroy(clump);
     return clump;
 }
+
+// Start-up, frames, screens and the pause: filled in with the game's states.
+int Game::Init(void* /*params*/)
+{
+    return 0;
+}
+
+bool Game::LoadWorld(const char* /*path*/)
+{
+    return false;
+}
+
+bool Game::CreateCamera()
+{
+    return false;
+}
+
+void Game::Update(float /*dt*/) {}
+
+void Game::Render() {}
+
+void Game::TogglePause()
+{
+    paused = paused != 0 ? 0 : 1;
+}
+
+void Game::UpdateSplash(float /*dt*/) {}
+
+void Game::RenderSplash() {}
+
+void Game::RenderLoading() {}
+
+void Game::RenderTitle() {}
+
+void Game::RenderPlay() {}
+
+void Game::RenderCredits() {}
+
+void Game::RenderInstructions() {}
+
+void Game::RenderQuitScreen() {}

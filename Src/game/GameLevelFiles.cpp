@@ -109,13 +109,15 @@ void Game::LoadWaypoints()
     {
         return;
     }
-    routes.clear();
+    // The manager owns the routes: whatever an earlier load left goes as the new ones come.
+    std::vector<WaypointPath> routes;
     LevelFileReader reader(text);
     int count = 0;
     if (!reader.ReadRouteCount(count))
     {
         Report(std::string("The route count of ") + WAYPOINTS_PATH + " is not a number from 0 to " +
                std::to_string(LevelFileReader::MAX_ROUTE_COUNT) + "; the level has no routes");
+        ai.SetRoutes(std::move(routes));
         return;
     }
     routes.resize(static_cast<std::size_t>(count));
@@ -128,9 +130,12 @@ void Game::LoadWaypoints()
         }
         routes[static_cast<std::size_t>(record.route)].points.push_back(record.point);
     }
-
-    // The AI's part of the load goes here: each route, 0 to count - 1, refined along the area list
-    // (Pathfinder::RefineWayPoint, keeping its last point), then the routes handed to the AI manager.
+    // Each route becomes a closed round whose legs follow the area list.
+    for (WaypointPath& route : routes)
+    {
+        ai.pathfinder.RefineWayPoint(route.points, true);
+    }
+    ai.SetRoutes(std::move(routes));
 }
 
 void Game::RegisterDynObjs()
@@ -163,6 +168,7 @@ void Game::RegisterActors()
         }
         // A bot must never step through a route that is not there or has no points.
         const int route = actor->routeIndex;
+        const std::vector<WaypointPath>& routes = ai.routes;
         if (route < 0 || static_cast<std::size_t>(route) >= routes.size() ||
             routes[static_cast<std::size_t>(route)].points.empty())
         {
@@ -170,7 +176,7 @@ void Game::RegisterActors()
                    ", which is no route with points; it stands at its spawn point");
             actor->routeIndex = NO_ROUTE;
         }
-        // The AI manager takes the bot here (AIManager::AddBot).
+        ai.AddBot(actor);
         actor->botState = ACTOR_BOT_STATE_RESUMING;
     }
 }

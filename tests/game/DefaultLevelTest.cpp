@@ -84,8 +84,8 @@ TEST(DefaultLevel, LoadsEveryObjectActorAndRouteIntoARealPhysicsWorld)
     EXPECT_EQ(game.physics->actors.size(), expectedPhysical + 24u);
 
     ASSERT_EQ(game.actors.size(), 24u);
-    ASSERT_EQ(game.routes.size(), 7u);
-    for (const WaypointPath& route : game.routes)
+    ASSERT_EQ(game.ai.routes.size(), 7u);
+    for (const WaypointPath& route : game.ai.routes)
     {
         EXPECT_EQ(route.points.size(), 4u);
     }

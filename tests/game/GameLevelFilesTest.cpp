@@ -103,7 +103,7 @@ TEST_F(GameLevelFiles, WaypointsGoToTheirRoutesInFileOrderAndABadCountGivesNoRou
     };
     for (const auto& c : cases)
     {
-        game->routes.assign(1, WaypointPath{{kept}});
+        game->ai.routes.assign(1, WaypointPath{{kept}});
         if (c.text != nullptr)
         {
             folder.Write("DATA/WAYPOINTS.TXT", c.text);
@@ -113,10 +113,10 @@ TEST_F(GameLevelFiles, WaypointsGoToTheirRoutesInFileOrderAndABadCountGivesNoRou
             std::remove("DATA/WAYPOINTS.TXT");
         }
         game->LoadWaypoints();
-        ASSERT_EQ(game->routes.size(), c.routes.size()) << c.what;
+        ASSERT_EQ(game->ai.routes.size(), c.routes.size()) << c.what;
         for (std::size_t r = 0; r < c.routes.size(); ++r)
         {
-            EXPECT_TRUE(SamePoints(game->routes[r].points, c.routes[r])) << c.what << ", route " << r;
+            EXPECT_TRUE(SamePoints(game->ai.routes[r].points, c.routes[r])) << c.what << ", route " << r;
         }
     }
 }
@@ -184,7 +184,7 @@ TEST_F(GameLevelFiles, ActorsWithAModelGetControllersAndBotsGetARouteThatExists)
     folder.Write("DATA/WAYPOINTS.TXT", "3 0 0 0 0 1 5 0 5 1 9 0 9");
     game->LoadLevelActors();
     ASSERT_EQ(game->actors.size(), 5u);
-    ASSERT_EQ(game->routes.size(), 3u);
+    ASSERT_EQ(game->ai.routes.size(), 3u);
     for (Actor* actor : game->actors)
     {
         actor->botState = 0;
@@ -218,7 +218,7 @@ TEST_F(GameLevelFiles, WithoutAnActorsFileNeitherActorsNorWaypointsAreRead)
     folder.Write("DATA/WAYPOINTS.TXT", "1 0 5 0 5");
     game->LoadLevelActors();
     EXPECT_TRUE(game->actors.empty());
-    EXPECT_TRUE(game->routes.empty());
+    EXPECT_TRUE(game->ai.routes.empty());
     // Every loader and registration survives a game with no bank, world or physics.
     Game bare;
     folder.Write("DATA/LEVEL_ACTORS.TXT", "1 0 45 0 0");
@@ -229,7 +229,7 @@ TEST_F(GameLevelFiles, WithoutAnActorsFileNeitherActorsNorWaypointsAreRead)
     bare.RegisterActors();
     EXPECT_TRUE(bare.dynamicObjects.empty());
     EXPECT_TRUE(bare.actors.empty());
-    EXPECT_EQ(bare.routes.size(), 1u);
+    EXPECT_EQ(bare.ai.routes.size(), 1u);
 }
 
 TEST(Game, StartsWithTheTrolleyMissionsBannersArmedAndNothingElse)
