@@ -4,6 +4,50 @@
 
 #include <vector>
 
+namespace
+{
+
+// Deflate packs at most about 1032 bytes into one (a run of 258-byte matches at a bit or two each).
+constexpr unsigned long long DEFLATE_LARGEST_RATIO = 1032;
+
+// The header chunk always comes first: signature (8 bytes), length and type (8), then width,
+// height, bit depth and colour type.
+constexpr std::size_t HEADER_BIT_DEPTH = 24;
+constexpr std::size_t HEADER_COLOUR_TYPE = 25;
+
+int ChannelsOf(const int colourType)
+{
+    switch (colourType)
+    {
+        case 2: // RGB
+            return 3;
+        case 4: // grey and alpha
+            return 2;
+        case 6: // RGBA
+            return 4;
+        default: // grey, palette
+            return 1;
+    }
+}
+
+// libpng trusts the header's sides; a file that claims more pixels than the limit, or more rows
+// than its bytes could unpack to, is refused here, before the image is allocated.
+bool SizeFitsFile(const png_image& png, const std::uint8_t* data, const std::size_t size)
+{
+    if (png.width < 1 || png.height < 1 || png.width > static_cast<png_uint_32>(IMAGE_MAX_SIDE) ||
+        png.height > static_cast<png_uint_32>(IMAGE_MAX_SIDE) ||
+        static_cast<long long>(png.width) * png.height > IMAGE_MAX_PIXELS || size <= HEADER_COLOUR_TYPE)
+    {
+        return false;
+    }
+    const unsigned long long bitsPerPixel =
+        static_cast<unsigned long long>(data[HEADER_BIT_DEPTH]) * ChannelsOf(data[HEADER_COLOUR_TYPE]);
+    const unsigned long long rowBytes = (png.width * bitsPerPixel + 7) / 8;
+    return rowBytes * png.height <= DEFLATE_LARGEST_RATIO * size;
+}
+
+} // namespace
+
 Image* PngImageDecode(const std::uint8_t* data, const std::size_t size)
 {
     if (data == nullptr || size == 0)
@@ -18,11 +62,9 @@ Image* PngImageDecode(const std::uint8_t* data, const std::size_t size)
         return nullptr;
     }
     const bool hasAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    // ImageCreate refuses sides and pixel counts beyond the limits before anything is decoded.
-    const bool sideFits = png.width <= static_cast<png_uint_32>(IMAGE_MAX_SIDE) &&
-                          png.height <= static_cast<png_uint_32>(IMAGE_MAX_SIDE);
-    Image* image =
-        sideFits ? ImageCreate(static_cast<int>(png.width), static_cast<int>(png.height)) : nullptr;
+    Image* image = SizeFitsFile(png, data, size)
+                       ? ImageCreate(static_cast<int>(png.width), static_cast<int>(png.height))
+                       : nullptr;
     if (image == nullptr)
     {
         png_image_free(&png);

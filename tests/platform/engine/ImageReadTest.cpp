@@ -184,6 +184,7 @@ TEST_F(ImageReadTest, BrokenFilesGiveNull)
         {"png cut short", Bytes(png.begin(), png.end() - 30), PngImageRead},
         {"png with a wild width", widePng, PngImageRead},
         {"png with a damaged body", flippedPng, PngImageRead},
+        {"png claiming 4096 x 4096 in a few bytes", texture_test::MakePngClaiming(4096, 4096), PngImageRead},
         {"bmp as png", bmp, PngImageRead},
     };
     for (const Case& test : cases)
@@ -196,6 +197,21 @@ TEST_F(ImageReadTest, BrokenFilesGiveNull)
     }
     EXPECT_EQ(BmpImageRead((folder.path / "absent.bmp").string().c_str()), nullptr);
     EXPECT_EQ(PngImageRead(nullptr), nullptr);
+}
+
+// The size check leaves room for deflate at its best: a flat picture packs about a thousand to one.
+TEST_F(ImageReadTest, AFlatPngThatDeflatesAThousandToOneStillReads)
+{
+    constexpr int side = 1024;
+    const Bytes black(static_cast<std::size_t>(side) * side * 4, 0);
+    const Bytes png = texture_test::MakePng(side, side, black, true);
+    ASSERT_LT(png.size() * 500, black.size());
+    Write("flat.png", png);
+    Image* image = PngImageRead((folder.path / "flat.png").string().c_str());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, side);
+    EXPECT_EQ(image->pixels, black);
+    ImageDestroy(image);
 }
 
 TEST_F(ImageReadTest, FormatsAreRegisteredByExtensionInAnyCase)

@@ -117,6 +117,41 @@ inline Bytes MakePng(const int width, const int height, const Bytes& rgba, const
     return bytes;
 }
 
+// The CRC-32 of a PNG chunk (over its type and data).
+inline std::uint32_t PngCrc(const std::uint8_t* bytes, const std::size_t count)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+        {
+            crc = (crc >> 1) ^ ((crc & 1u) != 0 ? 0xEDB88320u : 0u);
+        }
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+inline void PutBigEndianU32(Bytes& bytes, const std::size_t at, const std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    }
+}
+
+// A PNG of a few dozen bytes whose header claims width x height RGBA pixels: the data after it holds
+// one pixel.
+inline Bytes MakePngClaiming(const int width, const int height)
+{
+    Bytes bytes = MakePng(1, 1, MakePixels(1, 1, true), true);
+    // The signature (8 bytes), then the header chunk: length, "IHDR", width, height, 5 more bytes, CRC.
+    PutBigEndianU32(bytes, 16, static_cast<std::uint32_t>(width));
+    PutBigEndianU32(bytes, 20, static_cast<std::uint32_t>(height));
+    PutBigEndianU32(bytes, 29, PngCrc(&bytes[12], 17));
+    return bytes;
+}
+
 inline Bytes MakeDdsHeader(const int width, const int height, const std::uint32_t formatFlags,
                            const std::uint32_t fourCC, const std::uint32_t bitCount,
                            const std::uint32_t redMask, const std::uint32_t greenMask,
