@@ -1,5 +1,6 @@
 // Per-frame animation cost of the default level (25 characters) and the stress scene (250), each
-// character a ~30-node skinned model; plus the load-time work of cloning models and taking bounds.
+// character a ~30-node skinned model; plus the load-time work of cloning models, taking bounds and
+// reading model files of very many frames.
 #include "platform/engine/EngineScene.h"
 
 #include <benchmark/benchmark.h>
@@ -186,5 +187,70 @@ void ModelBounds(benchmark::State& state)
     }
 }
 BENCHMARK(ModelBounds)->Arg(65)->Arg(650)->Unit(benchmark::kMicrosecond);
+
+// A model file of count bare frames: side by side below the root, or in chains each as deep as a
+// model may be. Reading it takes time in step with its frames, whatever the shape.
+std::vector<std::uint8_t> FrameTreeFile(const int count, const bool deep)
+{
+    Clump* clump = ClumpCreate();
+    std::vector<Frame*> frames;
+    for (int i = 0; i < count; ++i)
+    {
+        Frame* frame = FrameCreate();
+        if (i > 0)
+        {
+            const bool chainStarts = !deep || (i - 1) % static_cast<int>(CLUMP_MAX_FRAME_DEPTH) == 0;
+            FrameAddChild(chainStarts ? frames.front() : frames.back(), frame);
+        }
+        frames.push_back(frame);
+    }
+    ClumpSetFrame(clump, frames.front());
+    Stream* stream = StreamOpen(STREAM_MEMORY, STREAM_WRITE, nullptr);
+    ClumpStreamWrite(clump, stream);
+    std::vector<std::uint8_t> bytes = *StreamGetData(stream);
+    StreamClose(stream, nullptr);
+    ClumpDestroy(clump);
+    return bytes;
+}
+
+void ReadFrameTree(benchmark::State& state, const bool deep)
+{
+    const std::vector<std::uint8_t> bytes = FrameTreeFile(static_cast<int>(state.range(0)), deep);
+    for (auto _ : state)
+    {
+        StreamMemory memory{bytes.data(), bytes.size()};
+        Stream* stream = StreamOpen(STREAM_MEMORY, STREAM_READ, &memory);
+        Clump* clump =
+            StreamFindChunk(stream, CHUNK_CLUMP, nullptr, nullptr) ? ClumpStreamRead(stream) : nullptr;
+        StreamClose(stream, nullptr);
+        if (clump == nullptr)
+        {
+            state.SkipWithError("the model was refused");
+            break;
+        }
+        ClumpDestroy(clump);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void ReadWideModel(benchmark::State& state)
+{
+    ReadFrameTree(state, false);
+}
+BENCHMARK(ReadWideModel)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+void ReadDeepModel(benchmark::State& state)
+{
+    ReadFrameTree(state, true);
+}
+BENCHMARK(ReadDeepModel)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -25,12 +25,11 @@ bool EraseFrom(std::vector<T*>& list, T* item)
     return true;
 }
 
-void ClaimTree(Frame* frame, Clump* clump)
+void ClaimTree(Frame* top, Clump* clump)
 {
-    frame->ownerClump = clump;
-    for (Frame* child = frame->firstChild; child != nullptr; child = child->nextSibling)
+    for (Frame* frame = top; frame != nullptr; frame = FrameNextInTree(frame, top))
     {
-        ClaimTree(child, clump);
+        frame->ownerClump = clump;
     }
 }
 
@@ -55,38 +54,59 @@ bool CarriesForeignObject(const Frame* frame, const Clump* clump)
 }
 
 // Destroys the clump's own frames of the tree; others are detached and kept (with their subtrees).
-void DestroyTree(Frame* frame, const Clump* clump)
+// The walk always goes down to the first child, so each frame leaves the front of its parent's list.
+void DestroyTree(Frame* top, const Clump* clump)
 {
-    // A frame the clump neither made nor claimed (an effect's frame hung below an actor) is someone
-    // else's to destroy: it is only detached.
-    const bool own = frame->ownerClump == clump;
-    if (!own || CarriesForeignObject(frame, clump))
+    Frame* frame = top;
+    while (true)
     {
-        FrameRemoveChild(frame);
-        return;
+        Frame* parent = frame->parent;
+        const bool isTop = frame == top;
+        // A frame the clump neither made nor claimed (an effect's frame hung below an actor) is
+        // someone else's to destroy: it is only detached.
+        if (frame->ownerClump != clump || CarriesForeignObject(frame, clump))
+        {
+            FrameRemoveChild(frame);
+        }
+        else if (frame->firstChild != nullptr)
+        {
+            frame = frame->firstChild;
+            continue;
+        }
+        else
+        {
+            FrameDestroy(frame);
+        }
+        if (isTop)
+        {
+            return;
+        }
+        frame = parent;
     }
-    Frame* child = frame->firstChild;
-    while (child != nullptr)
-    {
-        Frame* next = child->nextSibling;
-        DestroyTree(child, clump);
-        child = next;
-    }
-    FrameDestroy(frame);
 }
 
-Frame* CloneTree(const Frame* frame, Clump* clump, std::unordered_map<const Frame*, Frame*>& map)
+// Copies the tree in the order of its walk, so every copy finds its parent's copy already made and
+// the children keep their order.
+Frame* CloneTree(const Frame* top, Clump* clump, std::unordered_map<const Frame*, Frame*>& map)
 {
-    Frame* copy = FrameCreate();
-    copy->modelling = frame->modelling;
-    copy->name = frame->name;
-    copy->ownerClump = clump;
-    map[frame] = copy;
-    for (const Frame* child = frame->firstChild; child != nullptr; child = child->nextSibling)
+    Frame* topCopy = nullptr;
+    for (const Frame* frame = top; frame != nullptr; frame = FrameNextInTree(frame, top))
     {
-        FrameAddChild(copy, CloneTree(child, clump, map));
+        Frame* copy = FrameCreate();
+        copy->modelling = frame->modelling;
+        copy->name = frame->name;
+        copy->ownerClump = clump;
+        map[frame] = copy;
+        if (frame == top)
+        {
+            topCopy = copy;
+        }
+        else
+        {
+            FrameAddChild(map[frame->parent], copy);
+        }
     }
-    return copy;
+    return topCopy;
 }
 
 Frame* Mapped(const Frame* frame, const std::unordered_map<const Frame*, Frame*>& map)

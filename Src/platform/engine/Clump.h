@@ -3,6 +3,7 @@
 #include "platform/engine/Atomic.h"
 #include "platform/engine/Frame.h"
 
+#include <cstdint>
 #include <vector>
 
 // Clumps: a frame tree (the root frame is the clump's placement) with atomics, lights and cameras.
@@ -64,9 +65,16 @@ Clump* ClumpRender(Clump* clump);
 // the atomic frame's LTM followed by the inverse of the root frame's LTM). False when no vertex.
 bool ClumpGetBoundingBox(Clump* clump, BBox* box);
 
+// The most frames a model file may hold, and the most frames that may stand above any one of them:
+// far beyond any real model (a character has two frames), and small enough that the walks up a
+// tree stay shallow.
+constexpr std::uint32_t CLUMP_MAX_FRAMES = 100000;
+constexpr std::uint32_t CLUMP_MAX_FRAME_DEPTH = 1024;
+
 // Reads a clump chunk body: the stream stands just after the 0x10 header that StreamFindChunk found.
 // Material textures are read with TextureRead (through the current read callback); a texture that is
-// not found leaves its material untextured. Null, with everything built freed, on any bad data.
+// not found leaves its material untextured. Null, with everything built freed, on any bad data and
+// on a frame tree beyond the limits above.
 Clump* ClumpStreamRead(Stream* stream);
 // Writes a clump chunk (header included): frames, hierarchies, geometries with materials and skins,
 // atomics. False when the clump cannot be written (no root frame, an atomic outside its frame tree).

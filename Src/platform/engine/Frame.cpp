@@ -13,14 +13,27 @@ void Unlink(Frame* child)
     {
         return;
     }
-    Frame** link = &parent->firstChild;
-    while (*link != nullptr && *link != child)
+    Frame* previous = nullptr;
+    Frame* link = parent->firstChild;
+    while (link != nullptr && link != child)
     {
-        link = &(*link)->nextSibling;
+        previous = link;
+        link = link->nextSibling;
     }
-    if (*link == child)
+    if (link == child)
     {
-        *link = child->nextSibling;
+        if (previous != nullptr)
+        {
+            previous->nextSibling = child->nextSibling;
+        }
+        else
+        {
+            parent->firstChild = child->nextSibling;
+        }
+        if (parent->lastChild == child)
+        {
+            parent->lastChild = previous;
+        }
     }
     child->parent = nullptr;
     child->nextSibling = nullptr;
@@ -57,6 +70,7 @@ bool FrameDestroy(Frame* frame)
         child = next;
     }
     frame->firstChild = nullptr;
+    frame->lastChild = nullptr;
     DetachObjects(frame);
     if (frame->hierarchy != nullptr)
     {
@@ -75,14 +89,23 @@ bool FrameDestroyHierarchy(Frame* frame)
     {
         return false;
     }
-    Frame* child = frame->firstChild;
-    while (child != nullptr)
+    // Always the first leaf below: it comes off the front of its parent's list at once.
+    Frame* next = frame;
+    while (true)
     {
-        Frame* next = child->nextSibling;
-        FrameDestroyHierarchy(child);
-        child = next;
+        while (next->firstChild != nullptr)
+        {
+            next = next->firstChild;
+        }
+        Frame* parent = next->parent;
+        const bool last = next == frame;
+        FrameDestroy(next);
+        if (last)
+        {
+            return true;
+        }
+        next = parent;
     }
-    return FrameDestroy(frame);
 }
 
 Frame* FrameAddChild(Frame* parent, Frame* child)
@@ -91,21 +114,32 @@ Frame* FrameAddChild(Frame* parent, Frame* child)
     {
         return nullptr;
     }
-    for (const Frame* f = parent; f != nullptr; f = f->parent)
+    if (child == parent)
     {
-        if (f == child)
+        return nullptr;
+    }
+    // Only a frame with children of its own can be one of parent's ancestors.
+    if (child->firstChild != nullptr)
+    {
+        for (const Frame* f = parent->parent; f != nullptr; f = f->parent)
         {
-            return nullptr;
+            if (f == child)
+            {
+                return nullptr;
+            }
         }
     }
     Unlink(child);
     child->parent = parent;
-    Frame** link = &parent->firstChild;
-    while (*link != nullptr)
+    if (parent->lastChild != nullptr)
     {
-        link = &(*link)->nextSibling;
+        parent->lastChild->nextSibling = child;
     }
-    *link = child;
+    else
+    {
+        parent->firstChild = child;
+    }
+    parent->lastChild = child;
     return parent;
 }
 
@@ -176,16 +210,33 @@ Frame* FrameForAllObjects(Frame* frame, const FrameObjectCallBack callback, void
 
 int FrameCount(const Frame* frame)
 {
-    if (frame == nullptr)
+    int count = 0;
+    for (const Frame* f = frame; f != nullptr; f = FrameNextInTree(f, frame))
     {
-        return 0;
-    }
-    int count = 1;
-    for (const Frame* child = frame->firstChild; child != nullptr; child = child->nextSibling)
-    {
-        count += FrameCount(child);
+        ++count;
     }
     return count;
+}
+
+Frame* FrameNextInTree(const Frame* frame, const Frame* top)
+{
+    if (frame == nullptr)
+    {
+        return nullptr;
+    }
+    if (frame->firstChild != nullptr)
+    {
+        return frame->firstChild;
+    }
+    while (frame != top && frame != nullptr)
+    {
+        if (frame->nextSibling != nullptr)
+        {
+            return frame->nextSibling;
+        }
+        frame = frame->parent;
+    }
+    return nullptr;
 }
 
 Matrix* FrameGetMatrix(Frame* frame)
@@ -282,19 +333,11 @@ const char* FrameGetName(const Frame* frame)
 
 Frame* FrameFindByName(Frame* frame, const std::string& name)
 {
-    if (frame == nullptr)
+    for (Frame* f = frame; f != nullptr; f = FrameNextInTree(f, frame))
     {
-        return nullptr;
-    }
-    if (frame->name == name)
-    {
-        return frame;
-    }
-    for (Frame* child = frame->firstChild; child != nullptr; child = child->nextSibling)
-    {
-        if (Frame* found = FrameFindByName(child, name))
+        if (f->name == name)
         {
-            return found;
+            return f;
         }
     }
     return nullptr;

@@ -35,6 +35,8 @@ struct Frame
     Matrix ltm;
     Frame* parent = nullptr;
     Frame* firstChild = nullptr;
+    // The end of the child list, so a child is added in constant time however many siblings it has.
+    Frame* lastChild = nullptr;
     Frame* nextSibling = nullptr;
     std::string name;
     // The animation hierarchy this frame carries, if any; the frame owns it (destroyed with it).
@@ -57,7 +59,8 @@ bool FrameDestroy(Frame* frame);
 bool FrameDestroyHierarchy(Frame* frame);
 
 // Makes child the last child of parent (removing it from its old parent first). Refuses (null) when
-// child is parent or one of parent's ancestors.
+// child is parent or one of parent's ancestors. Constant time for a child without children of its own
+// (a model being read hangs every frame so).
 Frame* FrameAddChild(Frame* parent, Frame* child);
 Frame* FrameRemoveChild(Frame* child);
 Frame* FrameGetParent(const Frame* frame);
@@ -68,10 +71,14 @@ Frame* FrameForAllChildren(Frame* frame, FrameCallBack callback, void* data);
 // Same rules, over the objects the frame positions.
 Frame* FrameForAllObjects(Frame* frame, FrameObjectCallBack callback, void* data);
 int FrameCount(const Frame* frame); // the frame and all its descendants
+// The frame after this one in a depth-first walk of top's tree (a frame, then its children in order),
+// or null after the last; no recursion and no allocation, however deep or wide the tree.
+Frame* FrameNextInTree(const Frame* frame, const Frame* top);
 
 // The modelling matrix, writable, at a stable address.
 Matrix* FrameGetMatrix(Frame* frame);
-// The world matrix: modelling matrix followed by the parent's world matrix, computed now.
+// The world matrix: modelling matrix followed by the parent's world matrix, computed now. It recurses
+// up the parents; the model reader refuses trees deeper than CLUMP_MAX_FRAME_DEPTH.
 Matrix* FrameGetLTM(Frame* frame);
 
 // The frame operations: combine 0 replace, 1 pre-concatenate, 2 post-concatenate (issue 3 section 1).

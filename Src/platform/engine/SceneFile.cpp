@@ -552,9 +552,9 @@ Clump* ReadClump(ByteReader& reader)
     {
         return nullptr;
     }
-    if (frameCount < 1 || hierarchyCount > frameCount || !reader.CanHold(frameCount, kFrameMinSize) ||
-        !reader.CanHold(geometryCount, kGeometryMinSize) || !reader.CanHold(atomicCount, kAtomicSize) ||
-        !reader.CanHold(hierarchyCount, kHierarchyMinSize))
+    if (frameCount < 1 || frameCount > CLUMP_MAX_FRAMES || hierarchyCount > frameCount ||
+        !reader.CanHold(frameCount, kFrameMinSize) || !reader.CanHold(geometryCount, kGeometryMinSize) ||
+        !reader.CanHold(atomicCount, kAtomicSize) || !reader.CanHold(hierarchyCount, kHierarchyMinSize))
     {
         return nullptr;
     }
@@ -566,6 +566,9 @@ Clump* ReadClump(ByteReader& reader)
     Clump* clump = ClumpCreate();
     std::vector<Frame*> frames;
     frames.reserve(frameCount);
+    // How many frames stand above each one.
+    std::vector<std::uint32_t> depths;
+    depths.reserve(frameCount);
     bool ok = true;
     for (std::uint32_t i = 0; ok && i < frameCount; ++i)
     {
@@ -575,10 +578,13 @@ Clump* ReadClump(ByteReader& reader)
         ok = frameList.I32(parent) && frameList.Rows(matrix) && frameList.String(name);
         // Frame 0 is the one root; every other frame names an earlier parent.
         ok = ok && (i == 0 ? parent == -1 : (parent >= 0 && static_cast<std::uint32_t>(parent) < i));
+        const std::uint32_t depth = ok && i > 0 ? depths[static_cast<std::size_t>(parent)] + 1 : 0;
+        ok = ok && depth <= CLUMP_MAX_FRAME_DEPTH;
         if (!ok)
         {
             break;
         }
+        depths.push_back(depth);
         Frame* frame = FrameCreate();
         frame->modelling = matrix;
         frame->name = name;
@@ -674,12 +680,11 @@ Clump* ReadClump(ByteReader& reader)
     return clump;
 }
 
-void CollectFrames(const Frame* frame, std::vector<const Frame*>& order)
+void CollectFrames(const Frame* top, std::vector<const Frame*>& order)
 {
-    order.push_back(frame);
-    for (const Frame* child = frame->firstChild; child != nullptr; child = child->nextSibling)
+    for (const Frame* frame = top; frame != nullptr; frame = FrameNextInTree(frame, top))
     {
-        CollectFrames(child, order);
+        order.push_back(frame);
     }
 }
 

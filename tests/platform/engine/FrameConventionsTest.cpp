@@ -1,6 +1,7 @@
 #include "SceneTestHelpers.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using scene_test::ExpectNear;
@@ -260,6 +261,47 @@ TEST(FrameConventions, ChildWalkSurvivesDestroyAndStopsOnNull)
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(root->firstChild, nullptr);
     FrameDestroy(root);
+}
+
+// The names of a frame's children, in order.
+std::string ChildNames(const Frame* frame)
+{
+    std::string names;
+    for (const Frame* child = frame->firstChild; child != nullptr; child = child->nextSibling)
+    {
+        names += child->name;
+    }
+    return names;
+}
+
+TEST(FrameConventions, ChildrenKeepTheirOrderAsTheyComeAndGo)
+{
+    Frame* root = FrameSetName(FrameCreate(), "r");
+    Frame* other = FrameCreate();
+    Frame* children[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        children[i] = FrameSetName(FrameCreate(), std::string(1, static_cast<char>('a' + i)));
+    }
+    FrameAddChild(root, children[0]);
+    FrameAddChild(root, children[1]);
+    FrameAddChild(root, children[2]);
+    FrameRemoveChild(children[2]); // the last one goes: the next one added follows b
+    FrameAddChild(root, children[3]);
+    EXPECT_EQ(ChildNames(root), "abd");
+    FrameAddChild(other, children[0]); // moved away from the front
+    FrameAddChild(root, children[2]);
+    EXPECT_EQ(ChildNames(root), "bdc");
+    EXPECT_EQ(ChildNames(other), "a");
+
+    // A frame with children of its own cannot go below its grandchild.
+    FrameAddChild(children[1], children[0]);
+    FrameAddChild(children[0], other);
+    EXPECT_EQ(FrameAddChild(other, children[1]), nullptr);
+    EXPECT_EQ(FrameCount(root), 6);
+    EXPECT_EQ(FrameFindByName(root, "a"), children[0]);
+    EXPECT_EQ(FrameFindByName(children[3], "a"), nullptr);
+    EXPECT_TRUE(FrameDestroyHierarchy(root));
 }
 
 } // namespace

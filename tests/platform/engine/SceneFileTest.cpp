@@ -358,4 +358,68 @@ TEST_F(SceneFile, HugeCountsAreRefusedBeforeAllocating)
     }
 }
 
+// A model of count frames with nothing on them: each frame hangs below the one before it (a chain)
+// or below the root (side by side).
+Clump* MakeFrameTree(const std::uint32_t count, const bool chain)
+{
+    Clump* clump = ClumpCreate();
+    std::vector<Frame*> frames;
+    frames.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        Frame* frame = FrameSetName(FrameCreate(), std::to_string(i));
+        if (i > 0)
+        {
+            FrameAddChild(chain ? frames.back() : frames.front(), frame);
+        }
+        frames.push_back(frame);
+    }
+    ClumpSetFrame(clump, frames.front());
+    return clump;
+}
+
+TEST_F(SceneFile, FrameTreesLoadUpToTheirLimitsAndCloneAndFreeWithoutRecursion)
+{
+    struct Case
+    {
+        const char* label;
+        std::uint32_t count;
+        bool chain;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"a chain as deep as allowed", CLUMP_MAX_FRAME_DEPTH + 1, true, true},
+        {"a chain one frame deeper", CLUMP_MAX_FRAME_DEPTH + 2, true, false},
+        {"a chain 60,000 frames deep", 60000, true, false},
+        {"as many frames as allowed side by side", CLUMP_MAX_FRAMES, false, true},
+        {"one frame more", CLUMP_MAX_FRAMES + 1, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        // The walks that copy, write and free a tree hold however deep a tree built in memory is.
+        Clump* made = MakeFrameTree(c.count, c.chain);
+        Clump* copy = ClumpClone(made);
+        EXPECT_EQ(FrameCount(ClumpGetFrame(copy)), static_cast<int>(c.count));
+        const Bytes bytes = WriteToMemory(copy, nullptr, nullptr);
+        ClumpDestroy(made);
+        ClumpDestroy(copy);
+
+        Clump* read = ReadFromMemory<Clump>(bytes, CHUNK_CLUMP, ClumpStreamRead);
+        ASSERT_EQ(read != nullptr, c.reads);
+        if (read == nullptr)
+        {
+            continue;
+        }
+        const Frame* root = ClumpGetFrame(read);
+        EXPECT_EQ(FrameCount(root), static_cast<int>(c.count));
+        // The frames come back in their order, the last one last.
+        const Frame* last =
+            c.chain ? FrameFindByName(ClumpGetFrame(read), std::to_string(c.count - 1)) : root->lastChild;
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->name, std::to_string(c.count - 1));
+        ClumpDestroy(read);
+    }
+}
+
 } // namespace
