@@ -179,13 +179,19 @@ float LinearReach(const Matrix& matrix)
     return std::sqrt(lengths[0] * lengths[0] + lengths[1] * lengths[1] + lengths[2] * lengths[2]);
 }
 
+bool IsFinitePoint(const V3d& point)
+{
+    return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+}
+
 // A mesh whose bounding sphere lies wholly outside the camera's view costs nothing to skip, which
 // matters most in the narrow mirror views. A skinned mesh may reach beyond its bind pose, so its
-// sphere is taken twice as large; a sphere never computed (radius 0) is never culled.
+// sphere is taken twice as large; a sphere never computed (radius 0), or one that a corner at NaN or
+// infinity spoilt, proves nothing and is never culled.
 bool IsOutsideView(const Camera* camera, const Geometry* geometry, const Matrix& model, const bool skinned)
 {
     const Sphere& bounds = geometry->boundingSphere;
-    if (bounds.radius <= 0.0f)
+    if (!(bounds.radius > 0.0f))
     {
         return false;
     }
@@ -193,6 +199,10 @@ bool IsOutsideView(const Camera* camera, const Geometry* geometry, const Matrix&
     V3dTransformPoint(&placed.center, &bounds.center, &model);
     const float scale = std::max({RowLength(model.right), RowLength(model.up), RowLength(model.at)});
     placed.radius = bounds.radius * scale * (skinned ? 2.0f : 1.0f);
+    if (!IsFinitePoint(placed.center) || !std::isfinite(placed.radius))
+    {
+        return false;
+    }
     return CameraFrustumTestSphere(camera, &placed) == FRUSTUM_OUTSIDE;
 }
 
@@ -219,6 +229,21 @@ void DrawWorldHook(World* world)
     event.succeeded = world != nullptr;
     draw_test::Record(event);
     GlRenderer::Get().DrawWorldGeometry(world);
+}
+
+// A cell of a grid of `cells` along one axis from a float a geometry gave, which may be anything at
+// all (NaN, infinite, far outside): clamped while still a float, so the cast always fits.
+int CellOf(const float position, const int cells)
+{
+    if (!(position >= 0.0f))
+    {
+        return 0;
+    }
+    if (!(position < static_cast<float>(cells)))
+    {
+        return cells - 1;
+    }
+    return static_cast<int>(position);
 }
 
 Atomic* DefaultAtomicRender(Atomic* atomic)
@@ -1039,7 +1064,8 @@ void GlRenderer::BuildRanges(const Geometry* geometry, Mesh* mesh)
     mesh->chunks.clear();
     mesh->chunkVisible.clear();
 
-    // Which triangles draw at all, and the box around their corners.
+    // Which triangles draw at all, and the box around their corners; a corner at NaN or infinity says
+    // nothing of where the rest lies.
     std::vector<int> slotOf(triangleTotal, -1);
     V3d low{0.0f, 0.0f, 0.0f};
     V3d high{0.0f, 0.0f, 0.0f};
@@ -1060,7 +1086,11 @@ void GlRenderer::BuildRanges(const Geometry* geometry, Mesh* mesh)
         for (const std::uint32_t corner : triangle.vertex)
         {
             const V3d& point = geometry->vertices[corner];
-            if (usable == 0 && !boxStarted)
+            if (!IsFinitePoint(point))
+            {
+                continue;
+            }
+            if (!boxStarted)
             {
                 low = point;
                 high = point;
@@ -1088,8 +1118,8 @@ void GlRenderer::BuildRanges(const Geometry* geometry, Mesh* mesh)
         {
             for (int axis = 0; axis < 3; ++axis)
             {
-                const float count = std::ceil(extent[axis] / cellSize);
-                cells[axis] = std::max(1, std::min(CHUNK_MAX_PER_AXIS, static_cast<int>(count)));
+                // ceil(extent / size) cells, at least one and at most the limit.
+                cells[axis] = 1 + CellOf(std::ceil(extent[axis] / cellSize) - 1.0f, CHUNK_MAX_PER_AXIS);
             }
         }
     }
@@ -1118,9 +1148,7 @@ void GlRenderer::BuildRanges(const Geometry* geometry, Mesh* mesh)
                 if (cells[axis] > 1 && extent[axis] > 0.0f)
                 {
                     const float along = (centre[axis] - lowAxis[axis]) / extent[axis];
-                    cell[axis] =
-                        std::max(0, std::min(cells[axis] - 1,
-                                             static_cast<int>(along * static_cast<float>(cells[axis]))));
+                    cell[axis] = CellOf(along * static_cast<float>(cells[axis]), cells[axis]);
                 }
             }
             chunkOf[t] = (cell[2] * cells[1] + cell[1]) * cells[0] + cell[0];
@@ -1194,6 +1222,10 @@ void GlRenderer::BuildRanges(const Geometry* geometry, Mesh* mesh)
         for (const std::uint32_t corner : geometry->triangles[t].vertex)
         {
             const V3d& point = geometry->vertices[corner];
+            if (!IsFinitePoint(point))
+            {
+                continue;
+            }
             if (chunkUsed[chunk] == 0)
             {
                 chunkLow[chunk] = point;

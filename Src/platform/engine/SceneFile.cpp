@@ -78,6 +78,8 @@ public:
         return true;
     }
 
+    // A NaN or an infinity is damage, never data: no position, normal, texture coordinate, radius,
+    // weight, matrix or key of a model, world or clip may be one.
     bool F32(float& value)
     {
         std::uint32_t u = 0;
@@ -86,7 +88,7 @@ public:
             return false;
         }
         std::memcpy(&value, &u, 4);
-        return true;
+        return std::isfinite(value);
     }
 
     bool Vector(V3d& v) { return F32(v.x) && F32(v.y) && F32(v.z); }
@@ -296,8 +298,7 @@ bool ReadSkin(ByteReader& reader, Geometry* geometry)
         for (int k = 0; ok && k < SKIN_MAX_WEIGHTS; ++k)
         {
             float& weight = skin->boneWeights[i][static_cast<std::size_t>(k)];
-            ok = body.F32(weight) && std::isfinite(weight) &&
-                 skin->boneIndices[i][static_cast<std::size_t>(k)] < boneCount;
+            ok = body.F32(weight) && skin->boneIndices[i][static_cast<std::size_t>(k)] < boneCount;
         }
     }
     for (std::uint32_t b = 0; ok && b < boneCount; ++b)
@@ -836,7 +837,7 @@ Animation* ReadAnimation(ByteReader& reader)
     std::uint32_t nodeCount = 0;
     float duration = 0.0f;
     if (!reader.U32(nodeCount) || !reader.F32(duration) || nodeCount < 1 || nodeCount > HIERARCHY_MAX_NODES ||
-        !std::isfinite(duration) || duration < 0.0f || !reader.CanHold(nodeCount, 4 + kKeySize))
+        duration < 0.0f || !reader.CanHold(nodeCount, 4 + kKeySize))
     {
         return nullptr;
     }
@@ -857,7 +858,7 @@ Animation* ReadAnimation(ByteReader& reader)
         {
             ok = ok && reader.F32(key.time) && reader.F32(key.q.imag.x) && reader.F32(key.q.imag.y) &&
                  reader.F32(key.q.imag.z) && reader.F32(key.q.real) && reader.Vector(key.t);
-            ok = ok && std::isfinite(key.time) && key.time >= previous;
+            ok = ok && key.time >= previous;
             if (!ok)
             {
                 break;

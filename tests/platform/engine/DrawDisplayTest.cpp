@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -293,35 +294,33 @@ TEST_F(DrawDisplayTest, WorldRenderLightsItsClumpsSeenThroughTheCamera)
 // A wide floor of many triangles (as a level's ground is) below the camera, reaching far behind it
 // and to both sides: wherever the view meets it, it is drawn, up to the screen's corners and the
 // horizon, however the drawing splits it.
-TEST_F(DrawDisplayTest, WideWorldFloorIsDrawnToEveryEdgeOfTheView)
+// A red floor of cells x cells squares, extent wide, at height y, centred below the camera.
+Geometry* MakeFloor(const int cells, const float extent, const float y)
 {
-    constexpr int CELLS = 100;
-    constexpr float EXTENT = 4000.0f;
-    constexpr float FLOOR_Y = -100.0f;
-    constexpr int SIDE = CELLS + 1;
-    Geometry* floor = GeometryCreate(SIDE * SIDE, CELLS * CELLS * 2,
+    const int side = cells + 1;
+    Geometry* floor = GeometryCreate(side * side, cells * cells * 2,
                                      GEOMETRY_NORMALS | GEOMETRY_MODULATE_MATERIAL_COLOR, 1);
     GeometryLock(floor, GEOMETRY_LOCK_ALL);
     V3d* vertices = GeometryGetVertices(floor);
     V3d* normals = GeometryGetNormals(floor);
-    for (int z = 0; z < SIDE; ++z)
+    for (int z = 0; z < side; ++z)
     {
-        for (int x = 0; x < SIDE; ++x)
+        for (int x = 0; x < side; ++x)
         {
-            const int i = z * SIDE + x;
-            vertices[i] = V3d{(static_cast<float>(x) / CELLS - 0.5f) * EXTENT, FLOOR_Y,
-                              (static_cast<float>(z) / CELLS - 0.5f) * EXTENT};
+            const int i = z * side + x;
+            vertices[i] = V3d{(static_cast<float>(x) / static_cast<float>(cells) - 0.5f) * extent, y,
+                              (static_cast<float>(z) / static_cast<float>(cells) - 0.5f) * extent};
             normals[i] = V3d{0.0f, 1.0f, 0.0f};
         }
     }
     Triangle* triangles = GeometryGetTriangles(floor);
     int t = 0;
-    for (int z = 0; z < CELLS; ++z)
+    for (int z = 0; z < cells; ++z)
     {
-        for (int x = 0; x < CELLS; ++x)
+        for (int x = 0; x < cells; ++x)
         {
-            const auto corner = static_cast<std::uint32_t>(z * SIDE + x);
-            const auto next = static_cast<std::uint32_t>(corner + SIDE);
+            const auto corner = static_cast<std::uint32_t>(z * side + x);
+            const auto next = static_cast<std::uint32_t>(corner + side);
             triangles[t++] = Triangle{{corner, corner + 1, next}, 0};
             triangles[t++] = Triangle{{corner + 1, next + 1, next}, 0};
         }
@@ -332,6 +331,12 @@ TEST_F(DrawDisplayTest, WideWorldFloorIsDrawnToEveryEdgeOfTheView)
     GeometryAddMaterial(floor, material);
     MaterialDestroy(material);
     GeometryUnlock(floor);
+    return floor;
+}
+
+TEST_F(DrawDisplayTest, WideWorldFloorIsDrawnToEveryEdgeOfTheView)
+{
+    Geometry* floor = MakeFloor(100, 4000.0f, -100.0f);
 
     World* world = WorldCreate();
     WorldAddGeometry(world, floor);
@@ -358,6 +363,37 @@ TEST_F(DrawDisplayTest, WideWorldFloorIsDrawnToEveryEdgeOfTheView)
     // Above the horizon (and so everything behind the camera) shows nothing of the floor.
     EXPECT_TRUE(Near(At(WIDTH / 2, 300), 64, 64, 64, 2)) << "above the horizon";
     EXPECT_TRUE(Near(At(0, 0), 64, 64, 64, 2)) << "top left corner";
+
+    WorldRemoveLight(world, ambient);
+    LightDestroy(ambient);
+    WorldDestroy(world);
+}
+
+// A world made in code may hold what no file may: a corner at NaN or infinity. Its large geometry
+// is still split into chunks and drawn, and the rest of it shows.
+TEST_F(DrawDisplayTest, AWorldWithNonFiniteCornersStillDraws)
+{
+    Geometry* floor = MakeFloor(40, 4000.0f, -100.0f);
+    ASSERT_GE(GeometryGetNumTriangles(floor), 2048);
+    GeometryLock(floor, GEOMETRY_LOCK_ALL);
+    GeometryGetVertices(floor)[20 * 41 + 20].x = NAN;
+    GeometryGetVertices(floor)[100].z = INFINITY;
+    GeometryUnlock(floor);
+    World* world = WorldCreate();
+    WorldAddGeometry(world, floor);
+    GeometryDestroy(floor);
+    Light* ambient = LightCreate(LIGHT_AMBIENT);
+    const RGBAReal fullLight{1.0f, 1.0f, 1.0f, 1.0f};
+    LightSetColor(ambient, &fullLight);
+    WorldAddLight(world, ambient);
+
+    Clear(RGBA{64, 64, 64, 0});
+    ASSERT_EQ(CameraBeginUpdate(camera), camera);
+    WorldRender(world);
+    CameraEndUpdate(camera);
+    Capture("non_finite_floor");
+    CameraShowRaster(camera, window, 0);
+    EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT - 1), 255, 0, 0, 2)) << "bottom middle";
 
     WorldRemoveLight(world, ambient);
     LightDestroy(ambient);

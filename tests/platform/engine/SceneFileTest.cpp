@@ -3,6 +3,7 @@
 #include "platform/engine/Texture.h"
 #include "support/TempDirectory.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -337,6 +338,63 @@ TEST_F(SceneFile, TruncatedAndCorruptFilesGiveNull)
                 readBack(corrupt, format.chunk);
             }
         }
+    }
+}
+
+// The model's geometry, which the world below shares.
+Geometry* ModelGeometry(Clump* model)
+{
+    return AtomicGetGeometry(model->atomics[0]);
+}
+
+TEST_F(SceneFile, ANumberThatIsNotFiniteMakesTheFileDamaged)
+{
+    struct Case
+    {
+        const char* label;
+        void (*spoil)(Clump* model, Animation* clip);
+        bool inGeometry; // else in the frames (clump only) or in the clip
+        bool inClip;
+    };
+    const Case cases[] = {
+        {"a vertex", [](Clump* m, Animation*) { ModelGeometry(m)->vertices[1].y = NAN; }, true, false},
+        {"a normal", [](Clump* m, Animation*) { ModelGeometry(m)->normals[2].x = INFINITY; }, true, false},
+        {"a texture coordinate", [](Clump* m, Animation*) { ModelGeometry(m)->texCoordSets[1][0].v = NAN; },
+         true, false},
+        {"the bounding sphere",
+         [](Clump* m, Animation*) { ModelGeometry(m)->boundingSphere.radius = -INFINITY; }, true, false},
+        {"a material", [](Clump* m, Animation*) { ModelGeometry(m)->materials[1]->surface.diffuse = NAN; },
+         true, false},
+        {"a bone's bind matrix",
+         [](Clump* m, Animation*) { ModelGeometry(m)->skin->inverseBindMatrices[0].up.y = NAN; }, true,
+         false},
+        {"a frame matrix", [](Clump* m, Animation*) { FrameGetMatrix(ClumpGetFrame(m))->pos.z = INFINITY; },
+         false, false},
+        {"a key's rotation", [](Clump*, Animation* c) { c->tracks[1][1].q.real = INFINITY; }, false, true},
+        {"a key's translation", [](Clump*, Animation* c) { c->tracks[1][0].t.x = NAN; }, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Clump* model = MakeModel();
+        Animation* clip = MakeClip();
+        c.spoil(model, clip);
+        World* world = WorldCreate();
+        WorldAddGeometry(world, ModelGeometry(model));
+        const Bytes bytes = WriteToMemory(model, world, clip);
+        ClumpDestroy(model);
+        WorldDestroy(world);
+        AnimationDestroy(clip);
+
+        Clump* readModel = ReadFromMemory<Clump>(bytes, CHUNK_CLUMP, ClumpStreamRead);
+        World* readWorld = ReadFromMemory<World>(bytes, CHUNK_WORLD, WorldStreamRead);
+        Animation* readClip = ReadFromMemory<Animation>(bytes, CHUNK_ANIMATION, AnimationStreamRead);
+        EXPECT_EQ(readModel != nullptr, c.inClip);
+        EXPECT_EQ(readWorld != nullptr, !c.inGeometry);
+        EXPECT_EQ(readClip != nullptr, !c.inClip);
+        ClumpDestroy(readModel);
+        WorldDestroy(readWorld);
+        AnimationDestroy(readClip);
     }
 }
 
