@@ -12,7 +12,9 @@ namespace audio
 namespace
 {
 // A sound effect longer than ten minutes at 48 kHz is a damaged or wrong file, not an effect.
-constexpr std::uint64_t MAX_SAMPLE_FRAMES = 48000ULL * 600ULL;
+constexpr std::size_t MAX_SAMPLE_FRAMES = 48000U * 600U;
+// The decoder is asked for this much at a time.
+constexpr std::size_t READ_FRAMES = 16384;
 
 // OpenAL places only mono sounds in space, so a positional sample hears the average of its channels.
 void MixDownToMono(const std::vector<std::int16_t>& interleaved, int channels, std::size_t frames,
@@ -41,18 +43,30 @@ bool SampleVoice::Load(const char* path, bool isPositional, float referenceDista
 {
     Release();
     WavFile file;
-    if (!file.Open(path) || file.GetFrameCount() > MAX_SAMPLE_FRAMES)
+    if (!file.Open(path))
     {
         return false;
     }
     const int channels = file.GetChannels();
-    const std::size_t frameCount = static_cast<std::size_t>(file.GetFrameCount());
-    std::vector<std::int16_t> interleaved(frameCount * static_cast<std::size_t>(channels));
-    const std::size_t frames = file.Read(interleaved.data(), frameCount);
-    if (frames == 0)
+    const std::size_t samplesPerFrame = static_cast<std::size_t>(channels);
+    // The buffer grows with what the decoder gives, never with what the header claims.
+    std::vector<std::int16_t> interleaved;
+    std::size_t frames = 0;
+    while (frames <= MAX_SAMPLE_FRAMES)
+    {
+        interleaved.resize((frames + READ_FRAMES) * samplesPerFrame);
+        const std::size_t read = file.Read(interleaved.data() + frames * samplesPerFrame, READ_FRAMES);
+        if (read == 0)
+        {
+            break;
+        }
+        frames += read;
+    }
+    if (frames == 0 || frames > MAX_SAMPLE_FRAMES)
     {
         return false;
     }
+    interleaved.resize(frames * samplesPerFrame);
 
     std::vector<std::int16_t> mono;
     const std::int16_t* data = interleaved.data();

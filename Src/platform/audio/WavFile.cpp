@@ -33,7 +33,11 @@ bool WavFile::Open(const char* path)
     {
         return false;
     }
-    if (info.channels < 1 || info.channels > MAX_CHANNELS || info.samplerate < 1 ||
+    // The game's sounds are WAV files; libsndfile would open any format it knows by its content, and
+    // some (FLAC) claim frame counts their few bytes never hold.
+    const int container = info.format & SF_FORMAT_TYPEMASK;
+    const bool isWave = container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX;
+    if (!isWave || info.channels < 1 || info.channels > MAX_CHANNELS || info.samplerate < 1 ||
         info.samplerate > MAX_RATE || info.frames < 1 || info.seekable == 0)
     {
         sf_close(opened);

@@ -18,12 +18,14 @@ public:
     WavFile(const WavFile&) = delete;
     WavFile& operator=(const WavFile&) = delete;
 
-    // False, with nothing open, when the file is missing, unreadable or holds no sound.
+    // False, with nothing open, when the file is missing, unreadable, holds no sound or is not a WAV
+    // file (RIFF WAVE or WAVE_FORMAT_EXTENSIBLE), whatever its name.
     bool Open(const char* path);
     void Close();
 
     int GetChannels() const { return channels; }
     std::uint32_t GetRate() const { return rate; }
+    // What the header claims; the file may hold fewer.
     std::uint64_t GetFrameCount() const { return frameCount; }
 
     // Reads up to frameLimit frames of interleaved samples; the number read, 0 at the end.

@@ -68,6 +68,35 @@ TEST_F(AudioLayerTest, SamplesLoadThroughTheGamesPathsAndBadFilesGiveZero)
     EXPECT_EQ(audio::OpenStream(nullptr, true), 0U);
 }
 
+// libsndfile knows many formats by their content; the game plays only its WAV files, whatever a
+// file is named.
+TEST_F(AudioLayerTest, OnlyTheWaveFamilyLoadsWhateverTheFileIsCalled)
+{
+    const struct
+    {
+        const char* label;
+        int format;
+        bool loads;
+    } cases[] = {
+        {"RIFF WAVE", SF_FORMAT_WAV | SF_FORMAT_PCM_16, true},
+        {"WAVE_FORMAT_EXTENSIBLE", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, true},
+        {"FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, false},
+        {"AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, false},
+        {"Sun AU", SF_FORMAT_AU | SF_FORMAT_PCM_16, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::string path = Path("sound.wav");
+        ASSERT_TRUE(testwaves::WriteWave(
+            path, 1, 22050, 16, [](int, int) { return 0.25; }, c.format));
+        EXPECT_EQ(audio::LoadSample(path.c_str(), true) != 0U, c.loads);
+        const audio::Handle stream = audio::OpenStream(path.c_str(), false);
+        EXPECT_EQ(stream != 0U, c.loads);
+        audio::FreeStream(stream);
+    }
+}
+
 TEST_F(AudioLayerTest, ASampleHasOneVoiceThatAPlayAfterItsEndStartsAgain)
 {
     ASSERT_TRUE(testwaves::WriteTone(Path("long.wav"), 1, 44100, 44100 * 5, 440.0, 0.5));

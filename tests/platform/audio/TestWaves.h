@@ -14,14 +14,16 @@ namespace testwaves
 
 constexpr double PI = 3.14159265358979323846;
 
-// value(frame, channel) in -1 to 1, written as 16-bit PCM.
+// value(frame, channel) in -1 to 1, written as 16-bit PCM (in a WAV file unless another libsndfile
+// format is asked for).
 inline bool WriteWave(const std::string& path, int channels, int rate, int frames,
-                      const std::function<double(int, int)>& value)
+                      const std::function<double(int, int)>& value,
+                      int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16)
 {
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = rate;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.format = format;
     SNDFILE* const file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file == nullptr)
     {
