@@ -18,6 +18,14 @@ constexpr std::uint32_t MOVE_GROUPS = 15;
 constexpr float MOVE_MIN_DISTANCE = 0.1f;
 constexpr float MOVE_SHARPNESS = 1.0f;
 
+void ReportNonsense(const int kind, const char* field, const float value, const float used)
+{
+    const std::string message = "Actor kind " + std::to_string(kind) + " has a " + field + " of " +
+                                std::to_string(value) + " in " + ACTOR_PROPERTIES_PATH + "; it gets " +
+                                std::to_string(used);
+    ShellPrintError(message.c_str());
+}
+
 } // namespace
 
 Actor* Actor::Init(World* world, const int kind, Clump* clump, V3d position, const V3d facing,
@@ -95,6 +103,18 @@ bool Actor::ReadProperties(const int kind, std::string& name, float& spawnHeight
     std::string text;
     const bool found = ActorPropertiesReader::LoadFile(ACTOR_PROPERTIES_PATH, text) &&
                        ActorPropertiesReader::FindKind(text, kind, properties);
+    // A body no actor can have (no width, arms reaching forwards) takes the defaults instead.
+    const ActorProperties defaults;
+    if (!(properties.radius > 0.0f))
+    {
+        ReportNonsense(kind, "radius", properties.radius, defaults.radius);
+        properties.radius = defaults.radius;
+    }
+    if (properties.armLength < 0.0f)
+    {
+        ReportNonsense(kind, "arm length", properties.armLength, defaults.armLength);
+        properties.armLength = defaults.armLength;
+    }
     name = properties.name;
     spawnHeight = properties.spawnHeight;
     handHeight = properties.handHeight;

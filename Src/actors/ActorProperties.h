@@ -8,7 +8,8 @@
 
 // One record of "DATA/ACTOR_PROPERTIES.txt": the per-kind values every actor of the kind shares.
 // The defaults are what an actor gets when its kind is not in the file: a walker of no particular
-// ability, without clips, standing on the ground.
+// ability, without clips, standing on the ground. A radius of 0 or less or a negative arm length in
+// the file gives way to the default too.
 struct ActorProperties
 {
     int kind = 0;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -143,6 +144,48 @@ TEST_F(ActorInit, AKindTheFileLacksGetsTheDefaultsNotAnotherKindsValues)
     EXPECT_FLOAT_EQ(actor.radius, defaults.radius);
     EXPECT_EQ(actor.strongAttribute, NEUTRAL);
     EXPECT_EQ(actor.weakAttribute, NEUTRAL);
+}
+
+TEST_F(ActorInit, ABodyThatMakesNoSenseTakesTheDefaultsWithALine)
+{
+    const ActorProperties defaults;
+    const struct
+    {
+        const char* text;
+        float radius;
+        float armLength;
+        const char* line; // what the debug output tells; empty: nothing
+    } cases[] = {
+        {"2 B/ 30 55 22 0 SPEED STRENGTH 11", 11.0f, 22.0f, ""},
+        {"2 B/ 30 55 0 0 SPEED STRENGTH 11", 11.0f, 0.0f, ""},
+        {"2 B/ 30 55 22 0 SPEED STRENGTH 0", defaults.radius, 22.0f, "radius"},
+        {"2 B/ 30 55 22 0 SPEED STRENGTH -4", defaults.radius, 22.0f, "radius"},
+        {"2 B/ 30 55 -1 0 SPEED STRENGTH 11", 11.0f, defaults.armLength, "arm length"},
+        {"\xEF\xBB\xBF"
+         "2 B/ 30 55 22 0 SPEED STRENGTH 11",
+         11.0f, 22.0f, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        folder.Write("DATA/ACTOR_PROPERTIES.txt", c.text);
+        testing::internal::CaptureStderr();
+        actor.Init(world, 2, clump, V3d{}, V3d{0.0f, 0.0f, 1.0f}, 0);
+        const std::string output = testing::internal::GetCapturedStderr();
+        WorldRemoveClump(world, clump);
+        EXPECT_FLOAT_EQ(actor.radius, c.radius);
+        EXPECT_FLOAT_EQ(actor.armLength, c.armLength);
+        EXPECT_FLOAT_EQ(actor.spawnHeight, 30.0f);
+        if (std::strlen(c.line) == 0)
+        {
+            EXPECT_EQ(output, "");
+        }
+        else
+        {
+            EXPECT_NE(output.find(c.line), std::string::npos) << output;
+            EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+        }
+    }
 }
 
 TEST(ActorInitAnimated, LoadsTheClipsOfItsKindsFolder)

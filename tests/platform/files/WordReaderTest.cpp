@@ -31,14 +31,27 @@ TEST(WordReader, ANumberFieldMustBeWhollyANumberOfItsType)
 {
     struct Case
     {
-        const char* text;
+        std::string text;
         bool isInt;
         bool isFloat;
     };
     const Case cases[] = {
-        {"12", true, true},           {"-3", true, true},   {"3.5", false, true},  {"12abc", false, false},
-        {"abc", false, false},        {"1e3", false, true}, {"nan", false, false}, {"inf", false, false},
-        {"99999999999", false, true}, {"", false, false},
+        {"12", true, true},
+        {"-3", true, true},
+        {"3.5", false, true},
+        {"12abc", false, false},
+        {"abc", false, false},
+        {"1e3", false, true},
+        {"nan", false, false},
+        {"inf", false, false},
+        {"99999999999", false, true},
+        {"", false, false},
+        {std::string("1\0zz", 4), false, false}, // a NUL does not end the word
+        {"0x10", false, false},                  // no hexadecimal
+        {"1e-50", false, false},                 // vanishes below the smallest float
+        {"1e39", false, false},                  // beyond the largest
+        {"0.0", false, true},
+        {"+7", true, true},
     };
     for (const Case& entry : cases)
     {
@@ -46,8 +59,8 @@ TEST(WordReader, ANumberFieldMustBeWhollyANumberOfItsType)
         float real = 0.0f;
         WordReader integers(entry.text);
         WordReader reals(entry.text);
-        EXPECT_EQ(integers.ReadInt(integer), entry.isInt) << entry.text;
-        EXPECT_EQ(reals.ReadFloat(real), entry.isFloat) << entry.text;
+        EXPECT_EQ(integers.ReadInt(integer), entry.isInt) << entry.text.c_str();
+        EXPECT_EQ(reals.ReadFloat(real), entry.isFloat) << entry.text.c_str();
     }
 }
 
@@ -68,6 +81,35 @@ TEST(WordReader, OpensThroughThePathResolverAndAMissingFileHasNoFields)
     EXPECT_FALSE(missing.Open("DATA/NOTHING.txt"));
     EXPECT_FALSE(missing.IsOpen());
     EXPECT_FALSE(missing.ReadWord(file, 254));
+}
+
+TEST(WordReader, AByteOrderMarkAtTheStartIsSkippedAndAnOversizedFileIsNotRead)
+{
+    TempDirectory folder;
+    const std::string mark = "\xEF\xBB\xBF";
+    folder.Write("DATA/MARKED.txt", mark + "3 granny");
+    folder.Write("DATA/LARGEST.txt", std::string(WordReader::MAX_TEXT_BYTES, ' '));
+    folder.Write("DATA/TOO_LARGE.txt", std::string(WordReader::MAX_TEXT_BYTES + 1, ' '));
+    folder.Enter();
+    int kind = 0;
+    std::string word;
+    WordReader marked;
+    ASSERT_TRUE(marked.Open("DATA/MARKED.txt"));
+    EXPECT_TRUE(marked.ReadInt(kind));
+    EXPECT_EQ(kind, 3);
+    WordReader text(mark + "4");
+    EXPECT_TRUE(text.ReadInt(kind));
+    EXPECT_EQ(kind, 4);
+    // Only at the start: elsewhere it is part of a word.
+    WordReader inside("5 " + mark + "6");
+    EXPECT_TRUE(inside.ReadInt(kind));
+    EXPECT_FALSE(inside.ReadInt(kind));
+
+    WordReader largest;
+    EXPECT_TRUE(largest.Open("DATA/LARGEST.txt"));
+    WordReader tooLarge;
+    EXPECT_FALSE(tooLarge.Open("DATA/TOO_LARGE.txt"));
+    EXPECT_FALSE(tooLarge.ReadWord(word, 10));
 }
 
 } // namespace
