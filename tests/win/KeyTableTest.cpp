@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -134,6 +135,34 @@ TEST(CommandLine, MainsArgumentsComeBackWordForWord)
     win::SetCommandLine(5, argv);
     EXPECT_EQ(ShellSplitCommandLine(win::GetCommandLine()),
               (std::vector<std::string>{argv[0], argv[1], argv[2], argv[3], argv[4]}));
+}
+
+// The shell's splitting has no escape for a quote, so an argument holding one is left out, with a
+// line that names it, and never comes back as other words.
+TEST(CommandLine, AnArgumentWithADoubleQuoteIsLeftOutWithALine)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        std::vector<std::string> words;
+        int lines;
+        const char* named; // an argument the lines name
+    };
+    const Case cases[] = {
+        {{"prog", "a\"b c", "say \"hi\""}, {"prog"}, 2, "say \"hi\""},
+        {{"prog", "plain", "\"quoted\"", "two words"}, {"prog", "plain", "two words"}, 1, "\"quoted\""},
+        {{"pro\"g", "-vms"}, {"", "-vms"}, 1, "pro\"g"},
+        {{"prog", "-vms"}, {"prog", "-vms"}, 0, ""},
+    };
+    for (const Case& entry : cases)
+    {
+        testing::internal::CaptureStderr();
+        win::SetCommandLine(static_cast<int>(entry.arguments.size()), entry.arguments.data());
+        const std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ShellSplitCommandLine(win::GetCommandLine()), entry.words) << win::GetCommandLine();
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), entry.lines) << output;
+        EXPECT_NE(output.find(entry.named), std::string::npos) << output;
+    }
 }
 
 } // namespace

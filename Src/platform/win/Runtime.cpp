@@ -124,11 +124,30 @@ void SetCommandLine(const int argc, const char* const* argv)
         {
             continue;
         }
+        // The shell's splitting knows quotes only as toggles, so no quoting brings an inner double
+        // quote back as it was: such an argument is left out rather than split into other words.
+        // The program's own name keeps its place as an empty word.
+        const bool holdsQuote = std::strchr(argv[i], '"') != nullptr;
+        if (holdsQuote)
+        {
+            std::fprintf(stderr,
+                         "The argument %s holds a double quote, which the command line cannot carry; it is "
+                         "left out.\n",
+                         argv[i]);
+            if (i > 0)
+            {
+                continue;
+            }
+        }
         if (!commandLine.empty())
         {
             commandLine += ' ';
         }
-        if (NeedsQuotes(argv[i]))
+        if (holdsQuote)
+        {
+            commandLine += "\"\"";
+        }
+        else if (NeedsQuotes(argv[i]))
         {
             commandLine += '"';
             commandLine += argv[i];

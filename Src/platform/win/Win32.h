@@ -223,7 +223,8 @@ void RandomSeed(unsigned int seed);
 int Random();
 
 // The command line is built from main's arguments; GetCommandLine returns it, quoted so that the
-// shell's splitting gives the same words back.
+// shell's splitting gives the same words back. An argument holding a double quote cannot come back
+// whole and is left out, with a line on the error stream (the program's name becomes an empty word).
 void SetCommandLine(int argc, const char* const* argv);
 
 // The window as the drawing layer needs it (an SDL_Window*); null for a null handle.
