@@ -1,5 +1,6 @@
 #include "platform/engine/Camera.h"
 
+#include "platform/engine/CameraUpdate.h"
 #include "platform/engine/Clump.h"
 #include "platform/engine/World.h"
 
@@ -18,6 +19,7 @@ bool CameraDestroy(Camera* camera)
     {
         return false;
     }
+    CameraLeaveDrawing(camera);
     if (camera->world != nullptr)
     {
         WorldRemoveCamera(camera->world, camera);

@@ -41,7 +41,8 @@ struct Camera : FrameObject
 };
 
 Camera* CameraCreate();
-// Leaves its world and clump, detaches its frame; never destroys its rasters or its frame.
+// Ends its update if it is in one, leaves its world and clump, detaches its frame; never destroys
+// its rasters or its frame.
 bool CameraDestroy(Camera* camera);
 Camera* CameraSetRaster(Camera* camera, Raster* raster);
 Raster* CameraGetRaster(const Camera* camera);

@@ -68,6 +68,19 @@ Camera* CameraGetCurrent()
     return currentCamera;
 }
 
+void CameraLeaveDrawing(Camera* camera)
+{
+    if (camera == nullptr)
+    {
+        return;
+    }
+    if (camera == currentCamera)
+    {
+        CameraEndUpdate(camera);
+    }
+    GlRenderer::Get().ForgetCamera(camera);
+}
+
 Camera* CameraShowRaster(Camera* camera, void* /*window*/, const std::uint32_t flags)
 {
     const bool accepted = camera != nullptr && !draw_test::ShouldFail(DRAW_CAMERA_SHOW_RASTER);

@@ -26,6 +26,9 @@ Camera* CameraBeginUpdate(Camera* camera);
 Camera* CameraEndUpdate(Camera* camera);
 // The camera now in update, or null.
 Camera* CameraGetCurrent();
+// Ends the camera's update if it is in one and drops a clear still waiting for it. CameraDestroy
+// calls it, so neither the engine nor the drawing side is left holding a destroyed camera.
+void CameraLeaveDrawing(Camera* camera);
 // Presents the camera's frame buffer in the window (the platform window handle given to the engine);
 // flags 0. Waits for the display's refresh where the display offers it.
 Camera* CameraShowRaster(Camera* camera, void* window, std::uint32_t flags);

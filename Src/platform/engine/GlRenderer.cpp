@@ -671,6 +671,14 @@ void GlRenderer::Clear(const Camera* clearCamera, const RGBA& color, const int f
     pendingClear.flags = flags;
 }
 
+void GlRenderer::ForgetCamera(const Camera* destroyed)
+{
+    if (pendingClear.camera == destroyed)
+    {
+        pendingClear = PendingClear{};
+    }
+}
+
 void GlRenderer::ApplyPendingClear(const Camera* clearCamera)
 {
     if (clearCamera == nullptr || pendingClear.camera != clearCamera)

@@ -33,6 +33,8 @@ public:
     void BeginCamera(const Camera* camera);
     void EndCamera();
     void Present(const Camera* shown);
+    // A camera about to be destroyed: a clear waiting for it goes with it.
+    void ForgetCamera(const Camera* destroyed);
 
     void DrawIm2D(int primitiveType, const Im2DVertex* vertices, int vertexCount);
     // The world's static geometry, lit by its lights; the clumps of the world are lit the same way.

@@ -400,6 +400,31 @@ TEST_F(DrawDisplayTest, AWorldWithNonFiniteCornersStillDraws)
     WorldDestroy(world);
 }
 
+// A mirror destroyed in the middle of its update takes its update with it: the next draw has no
+// camera to read, and the main camera's frame draws as always.
+TEST_F(DrawDisplayTest, ACameraDestroyedInItsUpdateLeavesNothingBehind)
+{
+    const RGBA white{255, 255, 255, 255};
+    Model model = MakeModel(MakeRectangle(-10.0f, 10.0f, -10.0f, 10.0f, 100.0f, white));
+    Camera* mirror = CameraCreate();
+    CameraSetRaster(mirror, raster);
+    const RGBA red{255, 0, 0, 255};
+    CameraClear(mirror, &red, CAMERA_CLEAR_IMAGE);
+    ASSERT_EQ(CameraBeginUpdate(mirror), mirror);
+    CameraDestroy(mirror);
+    ClumpRender(model.clump);
+
+    Clear(RGBA{0, 0, 0, 0});
+    ASSERT_EQ(CameraBeginUpdate(camera), camera);
+    ClumpRender(model.clump);
+    CameraEndUpdate(camera);
+    Capture("camera_destroyed_in_update");
+    CameraShowRaster(camera, window, 0);
+    EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT / 2), 255, 255, 255, 2)) << "the model in the middle";
+    EXPECT_TRUE(Near(At(10, 10), 0, 0, 0, 2)) << "the main camera's clear";
+    ClumpDestroy(model.clump);
+}
+
 // A geometry's buffers go with its last reference, so a later geometry made at the same address
 // never draws with them.
 TEST_F(DrawDisplayTest, DestroyedGeometryGivesBackItsBuffers)

@@ -197,6 +197,20 @@ TEST_F(DrawTraceTest, ScreenRenderIsRecordedAndUpdatesNeverNest)
     RasterDestroy(mirrorRaster);
 }
 
+TEST_F(DrawTraceTest, DestroyingTheCameraInUpdateEndsItsUpdate)
+{
+    Camera* mirror = CameraCreate();
+    CameraSetRaster(mirror, raster);
+    ASSERT_EQ(CameraBeginUpdate(mirror), mirror);
+    CameraDestroy(mirror);
+    EXPECT_EQ(CameraGetCurrent(), nullptr);
+    // Nothing draws until another camera begins, and then it may.
+    Im2DVertex line[2];
+    EXPECT_FALSE(Im2DRenderPrimitive(PRIMITIVE_LINE_LIST, line, 2));
+    ASSERT_EQ(CameraBeginUpdate(camera), camera);
+    EXPECT_EQ(CameraEndUpdate(camera), camera);
+}
+
 TEST_F(DrawTraceTest, FailedBeginDrawsNothingButTheRasterIsStillShown)
 {
     draw_test::FailOperation(DRAW_CAMERA_BEGIN_UPDATE);
