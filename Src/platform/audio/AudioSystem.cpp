@@ -253,7 +253,7 @@ Handle AudioSystem::OpenStream(const char* path, bool looping)
     {
         return 0;
     }
-    std::unique_ptr<MusicStream> stream = std::make_unique<MusicStream>();
+    std::shared_ptr<MusicStream> stream = std::make_shared<MusicStream>();
     if (!stream->Open(path, looping, readOffsetLatency))
     {
         return 0;
@@ -404,12 +404,22 @@ void AudioSystem::RunStreaming()
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopStreaming)
     {
-        for (const std::unique_ptr<MusicStream>& stream : streams)
+        // By index, as a stream may be opened while the lock is let go; a stream freed meanwhile
+        // lives on in the copy until its refill is over, and goes with the copy, under the lock.
+        for (std::size_t index = 0; index < streams.size() && !stopStreaming; ++index)
         {
-            if (stream)
+            const std::shared_ptr<MusicStream> stream = streams[index];
+            if (!stream)
             {
-                stream->Refill();
+                continue;
             }
+            if (stream->TakePlayedBuffers())
+            {
+                lock.unlock();
+                stream->DecodeSetAside();
+                lock.lock();
+            }
+            stream->QueueDecoded();
         }
         wakeStreaming.wait_for(lock, STREAMING_PERIOD, [this] { return stopStreaming; });
     }

@@ -17,7 +17,8 @@ namespace audio
 {
 
 // The one output device with everything played on it, and the thread that keeps the music queued.
-// Every operation takes the lock that the streaming thread also takes.
+// Every operation takes the lock that the streaming thread also takes; the streaming thread lets it
+// go while it decodes from disk, so a sound played meanwhile never waits behind the disk.
 class AudioSystem
 {
 public:
@@ -80,7 +81,8 @@ private:
     LPALGETSOURCEI64VSOFT readOffsetLatency = nullptr;
 
     std::vector<std::unique_ptr<SampleVoice>> samples;
-    std::vector<std::unique_ptr<MusicStream>> streams;
+    // Shared: the streaming thread holds on to the stream it decodes for while a free may come.
+    std::vector<std::shared_ptr<MusicStream>> streams;
 
     float referenceDistance = 1.0f;
     float rolloff = 1.0f;

@@ -1,5 +1,8 @@
 #include "MusicStream.h"
 
+#include "AudioTestHooks.h"
+#include "BufferUpload.h"
+
 namespace audio
 {
 
@@ -195,27 +198,67 @@ bool MusicStream::ReadAudibleMono(float* mono, std::size_t frameLimit) const
     return true;
 }
 
-void MusicStream::Refill()
+bool MusicStream::TakePlayedBuffers()
 {
+    setAsideCount = 0;
+    setAsideGeneration = generation;
     if (source == 0 || state != State::PLAYING)
     {
-        return;
+        return false;
     }
     ALint processed = 0;
     alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-    while (processed > 0 && queueCount > 0)
-    {
-        ALuint played = 0;
-        alSourceUnqueueBuffers(source, 1, &played);
-        freeSlots[freeSlotCount] = queue[queueHead].slot;
-        ++freeSlotCount;
-        queueHead = (queueHead + 1) % BUFFER_COUNT;
-        --queueCount;
-        --processed;
-    }
-    while (freeSlotCount > 0 && QueueSlot(freeSlots[freeSlotCount - 1]))
+    DropHeard(processed);
+    while (freeSlotCount > 0)
     {
         --freeSlotCount;
+        setAside[setAsideCount] = QueuedBuffer{freeSlots[freeSlotCount], 0, 0};
+        ++setAsideCount;
+    }
+    return setAsideCount > 0;
+}
+
+void MusicStream::DecodeSetAside()
+{
+    audio_test::PassDecodingHold();
+    std::lock_guard<std::mutex> decoding(decoderMutex);
+    for (int index = 0; index < setAsideCount; ++index)
+    {
+        QueuedBuffer& buffer = setAside[index];
+        buffer.frames = Decode(buffer.slot, buffer.startFrame);
+    }
+}
+
+void MusicStream::QueueDecoded()
+{
+    const int count = setAsideCount;
+    setAsideCount = 0;
+    // A stop, a new position or a restart meanwhile made the whole queue afresh, free slots included.
+    if (source == 0 || state == State::STOPPED || setAsideGeneration != generation)
+    {
+        return;
+    }
+    // What was queued before this refill; if the source has run dry since, all of it has been heard.
+    const int queuedBefore = queueCount;
+    bool refused = false;
+    for (int index = 0; index < count; ++index)
+    {
+        const QueuedBuffer& buffer = setAside[index];
+        if (!refused && buffer.frames > 0)
+        {
+            if (Enqueue(buffer.slot, buffer.startFrame, buffer.frames))
+            {
+                continue;
+            }
+            refused = true;
+            RewindDecoder(buffer.startFrame);
+        }
+        freeSlots[freeSlotCount] = buffer.slot;
+        ++freeSlotCount;
+    }
+    if (state != State::PLAYING)
+    {
+        return;
     }
     ALint sourceState = AL_STOPPED;
     alGetSourcei(source, AL_SOURCE_STATE, &sourceState);
@@ -223,9 +266,11 @@ void MusicStream::Refill()
     {
         return;
     }
+    // It ran dry before the fresh buffers came. Playing a stopped source starts its queue from the
+    // front, so the buffers already heard come off first.
+    DropHeard(queuedBefore);
     if (queueCount > 0)
     {
-        // The queue ran dry before this refill came: go on from the fresh buffers.
         alSourcePlay(source);
         return;
     }
@@ -266,8 +311,8 @@ std::uint64_t MusicStream::GetPositionFrame() const
     alGetSourcei(source, AL_SOURCE_STATE, &sourceState);
     if (sourceState == AL_STOPPED)
     {
-        // Ran dry before the thread refilled it: everything decoded has been heard.
-        return decodeFrame % frameCount;
+        // Ran dry before the thread refilled it: everything queued has been heard.
+        return queuedEndFrame;
     }
     std::uint64_t offset = 0;
     std::uint64_t latencyFrames = 0;
@@ -281,19 +326,22 @@ std::uint64_t MusicStream::GetPositionFrame() const
         }
         offset -= queued.frames;
     }
-    return decodeFrame % frameCount;
+    return queuedEndFrame;
 }
 
 void MusicStream::StartFrom(std::uint64_t frame)
 {
     ClearQueue();
-    if (!file.Seek(frame))
     {
-        frame = 0;
-        file.Seek(0);
+        std::lock_guard<std::mutex> decoding(decoderMutex);
+        if (!file.Seek(frame))
+        {
+            frame = 0;
+            file.Seek(0);
+        }
+        decodeFrame = frame;
+        decoderAtEnd = false;
     }
-    decodeFrame = frame;
-    decoderAtEnd = false;
     while (freeSlotCount > 0 && QueueSlot(freeSlots[freeSlotCount - 1]))
     {
         --freeSlotCount;
@@ -323,25 +371,72 @@ void MusicStream::ClearQueue()
         freeSlots[slot] = slot;
     }
     freeSlotCount = BUFFER_COUNT;
+    ++generation;
+}
+
+void MusicStream::DropHeard(int count)
+{
+    while (count > 0 && queueCount > 0)
+    {
+        ALuint played = 0;
+        alSourceUnqueueBuffers(source, 1, &played);
+        freeSlots[freeSlotCount] = queue[queueHead].slot;
+        ++freeSlotCount;
+        queueHead = (queueHead + 1) % BUFFER_COUNT;
+        --queueCount;
+        --count;
+    }
 }
 
 bool MusicStream::QueueSlot(int slot)
 {
     std::uint64_t startFrame = 0;
-    const std::size_t frames = Decode(slot, startFrame);
+    std::size_t frames = 0;
+    {
+        std::lock_guard<std::mutex> decoding(decoderMutex);
+        frames = Decode(slot, startFrame);
+    }
     if (frames == 0)
     {
         return false;
     }
-    alBufferData(buffers[slot], channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm[slot].data(),
-                 static_cast<ALsizei>(frames * GetBytesPerFrame()), static_cast<ALsizei>(nativeRate));
+    if (Enqueue(slot, startFrame, frames))
+    {
+        return true;
+    }
+    RewindDecoder(startFrame);
+    return false;
+}
+
+bool MusicStream::Enqueue(int slot, std::uint64_t startFrame, std::size_t frames)
+{
+    if (!UploadBuffer(buffers[slot], channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm[slot].data(),
+                      static_cast<ALsizei>(frames * GetBytesPerFrame()), static_cast<ALsizei>(nativeRate)))
+    {
+        return false;
+    }
     alSourceQueueBuffers(source, 1, &buffers[slot]);
+    if (alGetError() != AL_NO_ERROR)
+    {
+        return false;
+    }
     QueuedBuffer& queued = queue[(queueHead + queueCount) % BUFFER_COUNT];
     queued.slot = slot;
     queued.startFrame = startFrame;
     queued.frames = frames;
     ++queueCount;
+    queuedEndFrame = (startFrame + frames) % frameCount;
     return true;
+}
+
+void MusicStream::RewindDecoder(std::uint64_t frame)
+{
+    std::lock_guard<std::mutex> decoding(decoderMutex);
+    if (file.Seek(frame))
+    {
+        decodeFrame = frame;
+        decoderAtEnd = false;
+    }
 }
 
 std::size_t MusicStream::Decode(int slot, std::uint64_t& startFrame)
@@ -392,14 +487,18 @@ void MusicStream::Release()
         buffer = 0;
     }
     source = 0;
-    file.Close();
+    {
+        std::lock_guard<std::mutex> decoding(decoderMutex);
+        file.Close();
+        decoderAtEnd = false;
+        decodeFrame = 0;
+    }
     state = State::STOPPED;
     queueHead = 0;
     queueCount = 0;
     freeSlotCount = 0;
-    decoderAtEnd = false;
     resumeFrame = 0;
-    decodeFrame = 0;
+    queuedEndFrame = 0;
 }
 
 } // namespace audio

@@ -1,5 +1,6 @@
 #include "SampleVoice.h"
 
+#include "BufferUpload.h"
 #include "WavFile.h"
 
 #include <cstddef>
@@ -90,9 +91,14 @@ bool SampleVoice::Load(const char* path, bool isPositional, float referenceDista
         buffer = 0;
         return false;
     }
-    alBufferData(buffer, format, data,
-                 static_cast<ALsizei>(frames * static_cast<std::size_t>(bufferChannels) * 2),
-                 static_cast<ALsizei>(file.GetRate()));
+    // The source comes only once the sound is in its buffer, and goes with it on any later failure.
+    if (!UploadBuffer(buffer, format, data,
+                      static_cast<ALsizei>(frames * static_cast<std::size_t>(bufferChannels) * 2),
+                      static_cast<ALsizei>(file.GetRate())))
+    {
+        Release();
+        return false;
+    }
     alGenSources(1, &source);
     if (alGetError() != AL_NO_ERROR)
     {

@@ -2,11 +2,13 @@
 #include "audio/ScratchDirectory.h"
 
 #include "platform/audio/Audio.h"
+#include "platform/audio/AudioTestHooks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace
@@ -260,6 +262,98 @@ TEST_F(AudioLayerTest, TheSpectrumShowsAToneInItsBinOnlyWhileItSounds)
         EXPECT_EQ(*std::max_element(magnitudes, magnitudes + audio::SPECTRUM_SIZE), 0.0f);
         audio::FreeStream(stream);
     }
+}
+
+// OpenAL plays at most 256 voices at once, so each sample whose failed upload kept its source would
+// take one of them for good.
+TEST_F(AudioLayerTest, AFailedUploadKeepsNothingAndTheMusicTriesAgain)
+{
+    ASSERT_TRUE(testwaves::WriteTone(Path("beep.wav"), 1, 22050, 2205, 440.0, 0.5));
+    constexpr int FAILURES = 300;
+    audio_test::FailBufferUploads(FAILURES);
+    for (int attempt = 0; attempt < FAILURES; ++attempt)
+    {
+        ASSERT_EQ(audio::LoadSample(Path("beep.wav").c_str(), true), 0U) << attempt;
+    }
+    EXPECT_NE(audio::LoadSample(Path("beep.wav").c_str(), true), 0U);
+
+    // A stream whose first buffer is refused does not play; the next play does.
+    ASSERT_TRUE(testwaves::WriteTone(Path("music.wav"), 1, 44100, 44100 * 5, 440.0, 0.5));
+    const audio::Handle stream = audio::OpenStream(Path("music.wav").c_str(), true);
+    audio_test::FailBufferUploads(1);
+    audio::PlayStream(stream, true);
+    EXPECT_FALSE(audio::IsStreamPlaying(stream));
+    audio::PlayStream(stream, true);
+    EXPECT_TRUE(audio::IsStreamPlaying(stream));
+    // A refill whose buffer is refused decodes the same frames again at the next one.
+    const std::uint64_t before = audio::GetStreamPosition(stream);
+    audio_test::FailBufferUploads(1);
+    EXPECT_TRUE(Eventually([&] { return audio::GetStreamPosition(stream) > before + 44100; }));
+    EXPECT_TRUE(audio::IsStreamPlaying(stream));
+}
+
+// Holds the streaming thread at its decode for the length of a test.
+struct DecodingHold
+{
+    DecodingHold() { audio_test::HoldDecoding(); }
+    ~DecodingHold() { audio_test::ReleaseDecoding(); }
+    DecodingHold(const DecodingHold&) = delete;
+    DecodingHold& operator=(const DecodingHold&) = delete;
+};
+
+// A sound played from inside the game's frame (a physics report) must not wait while the music is
+// read from disk.
+TEST_F(AudioLayerTest, SoundsPlayWhileTheMusicIsBeingDecoded)
+{
+    ASSERT_TRUE(testwaves::WriteTone(Path("music.wav"), 1, 44100, 44100 * 5, 440.0, 0.5));
+    ASSERT_TRUE(testwaves::WriteTone(Path("beep.wav"), 1, 22050, 2205, 440.0, 0.5));
+    const audio::Handle sample = audio::LoadSample(Path("beep.wav").c_str(), true);
+    const audio::Handle stream = audio::OpenStream(Path("music.wav").c_str(), true);
+    DecodingHold hold;
+    audio::PlayStream(stream, true);
+    ASSERT_TRUE(audio_test::WaitForHeldDecoding());
+    std::future<bool> played =
+        std::async(std::launch::async,
+                   [sample]
+                   {
+                       audio::SetSamplePosition(sample, audio::Vector3{1.0f, 0.0f, 0.0f});
+                       audio::Apply3D();
+                       audio::PlaySample(sample, true);
+                       return audio::IsSamplePlaying(sample);
+                   });
+    const bool finished = played.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    audio_test::ReleaseDecoding();
+    EXPECT_TRUE(finished) << "the sample waited for the decode";
+    EXPECT_TRUE(played.get());
+}
+
+// The source may run dry while its next buffers are being decoded; it must then go on from where it
+// fell silent, not play again what was heard.
+TEST_F(AudioLayerTest, MusicThatRanDryGoesOnFromWhereItFellSilent)
+{
+    ASSERT_TRUE(testwaves::WriteTone(Path("music.wav"), 1, 44100, 44100 * 5, 440.0, 0.5));
+    const audio::Handle stream = audio::OpenStream(Path("music.wav").c_str(), true);
+    DecodingHold hold;
+    audio::PlayStream(stream, true);
+    ASSERT_TRUE(audio_test::WaitForHeldDecoding());
+    // Silent once the position stands still.
+    std::uint64_t silentAt = 0;
+    ASSERT_TRUE(Eventually(
+        [&]
+        {
+            const std::uint64_t first = audio::GetStreamPosition(stream);
+            Sleep(60);
+            silentAt = audio::GetStreamPosition(stream);
+            return silentAt == first && silentAt > 0;
+        }));
+    audio_test::ReleaseDecoding();
+    for (int look = 0; look < 30; ++look)
+    {
+        EXPECT_GE(audio::GetStreamPosition(stream), silentAt) << look;
+        Sleep(10);
+    }
+    EXPECT_GT(audio::GetStreamPosition(stream), silentAt);
+    EXPECT_TRUE(audio::IsStreamPlaying(stream));
 }
 
 TEST(AudioLayerWithoutDeviceTest, EveryCallIsHarmlessBeforeTheDeviceOpens)
