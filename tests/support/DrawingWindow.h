@@ -3,9 +3,20 @@
 #include "platform/engine/Engine.h"
 #include "platform/win/Win32.h"
 
+#include <cstdlib>
+#include <cstring>
+
 // A real 1024 x 768 window with the engine started on it, as the drawing tests and benchmarks need,
 // and the game's main camera on it. Under SDL's dummy driver the window has no OpenGL and drawing
 // only records.
+
+// ./test draws under an Xvfb display of its own and sets VEXA_REQUIRE_OPENGL=1: there a window
+// without OpenGL is a broken machine, and a drawing test fails rather than skips.
+inline bool OpenGlIsRequired()
+{
+    const char* required = std::getenv("VEXA_REQUIRE_OPENGL");
+    return required != nullptr && std::strcmp(required, "1") == 0;
+}
 
 constexpr int DRAWING_WIDTH = 1024;
 constexpr int DRAWING_HEIGHT = 768;

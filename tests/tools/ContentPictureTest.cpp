@@ -78,6 +78,10 @@ protected:
     {
         if (!draw_test::HasContext())
         {
+            if (OpenGlIsRequired())
+            {
+                FAIL() << "no OpenGL on this display, where drawing is required";
+            }
             GTEST_SKIP() << "no OpenGL on this display";
         }
         RenderStateReset();
