@@ -185,6 +185,24 @@ TEST_F(ActorAnimation, AFallPlaysAtHalfRateThenBlendsIntoGettingUp)
     }
 }
 
+// With frames of 1/64 s every time is exact: after n frames the clip stands at n/128, and the frame
+// whose time plus dt reaches the clip's 1.0 s exactly (n = 126) is the one that ends the fall.
+TEST_F(ActorAnimation, TheFallEndsOnTheFrameWhoseTimePlusDtReachesItsLength)
+{
+    constexpr float EXACT_FRAME = 1.0f / 64.0f;
+    Actor& actor = Load(0, 0, 1.0f);
+    actor.SetAnimState(ANIM_FALL);
+    FinishBlend(actor);
+    ASSERT_EQ(InterpolatorGetCurrentTime(Playing(actor)), 0.0f);
+    int fallFrames = 0;
+    while (actor.animState == ANIM_FALL && fallFrames < 1000)
+    {
+        actor.UpdateAnimation(EXACT_FRAME);
+        fallFrames += actor.animState == ANIM_FALL ? 1 : 0;
+    }
+    EXPECT_EQ(fallFrames, 126);
+}
+
 // A character model whose hierarchy has one node more than an actor can turn; the engine makes no
 // such hierarchy itself, so the last node is added by hand as a bad file could give it.
 Clump* MakeOversizedClump()

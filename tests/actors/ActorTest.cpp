@@ -300,9 +300,12 @@ protected:
 TEST_F(ActorMoves, MoveToItsOwnPositionMakesNoMoveAndSyncFlattensTheMove)
 {
     const PhysicsVec3 start = actor.controller->GetPosition();
+    const std::uint32_t moves = actor.controller->GetMoveCount();
     actor.MoveTo(start.x, start.y, start.z);
+    EXPECT_EQ(actor.controller->GetMoveCount(), moves) << "no move to where it stands";
     EXPECT_EQ(actor.controller->GetPosition().x, start.x);
     actor.MoveTo(start.x, start.y + 0.001f, start.z);
+    EXPECT_EQ(actor.controller->GetMoveCount(), moves + 1);
     EXPECT_NE(actor.controller->GetPosition().y, start.y);
 
     actor.MoveTo(40.0f, 120.0f, -25.0f);

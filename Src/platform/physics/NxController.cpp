@@ -311,6 +311,7 @@ void NxController::Move(const PhysicsVec3& displacement, const std::uint32_t act
                         const float minDistance, std::uint32_t& collisionFlags, const float sharpness)
 {
     collisionFlags = 0;
+    ++moveCount;
     const btVector3 requested = ToBullet(displacement);
     const float length = requested.length();
     if (!(length > 0.0f) || !std::isfinite(length) || scene == nullptr)

@@ -32,6 +32,8 @@ public:
     PhysicsActor* GetActor() const { return actor; }
     PhysicsVec3 GetExtents() const { return extents; }
     void* GetUserData() const { return userData; }
+    // How many times Move was called, those that moved nothing included.
+    std::uint32_t GetMoveCount() const { return moveCount; }
 
 private:
     friend class ControllerManager;
@@ -88,4 +90,5 @@ private:
     void* userData = nullptr;
     MoveTrace plainTrace;
     MoveTrace stepTrace;
+    std::uint32_t moveCount = 0;
 };
