@@ -180,7 +180,10 @@ Chain* Chain::SplitAtLink(const ChainLink* link)
     auto* split = new Chain();
     Actor* first = actors[index + 1];
     split->AppendActor(first);
-    first->SetAnimState(ANIM_WALK);
+    // The new leader gets its state once: a walk would start a blend that drops the run the first
+    // AddActor asks for, and every broken-off chain would be led by a walker.
+    const bool membersFollow = count - index - 1 > 1;
+    first->SetAnimState(membersFollow ? ANIM_CHAIN_RUN : ANIM_WALK);
     split->RecomputeAttributes();
     for (int k = index + 2; k < count; ++k)
     {

@@ -5,6 +5,7 @@
 #include "actors/ChainLink.h"
 #include "actors/Vec3.h"
 #include "physics/PhysicsWorld.h"
+#include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -346,6 +347,97 @@ TEST_F(ChainFixture, PursuitTargetStaysFiniteWhateverTheNeighboursFace)
     EXPECT_TRUE(std::isfinite(along.x) && std::isfinite(along.y) && std::isfinite(along.z));
     EXPECT_NEAR(along.z, 1.0f, 1e-5f);
     EXPECT_NEAR(side.z, 1.0f, 1e-5f);
+}
+
+// Four animated actors hand in hand, all running, as a chain of the game's holds them.
+class AnimatedChain : public ::testing::Test
+{
+protected:
+    static constexpr int MEMBERS = 4;
+    static constexpr int NODES = 30;
+
+    void SetUp() override
+    {
+        folder.Enter();
+        fixtures::WriteClips("MODELS/KIND3/", NODES, 3, 1.0f);
+        thePhysicsWorld = &world;
+    }
+
+    void TearDown() override
+    {
+        Dismantle();
+        thePhysicsWorld = nullptr;
+    }
+
+    void Build()
+    {
+        for (int i = 0; i < MEMBERS; ++i)
+        {
+            actors[i] = Actor{};
+            clumps[i] = fixtures::MakeAnimatedClump(NODES);
+            fixtures::PlaceActor(actors[i], clumps[i], 3, V3d{0.0f, 0.0f, -30.0f * i});
+            actors[i].animated = 1;
+            actors[i].LoadAnimations("MODELS/KIND3/");
+        }
+        chain = std::make_unique<Chain>();
+        chain->StartWithLeader(&actors[0]);
+        for (int i = 1; i < MEMBERS; ++i)
+        {
+            chain->AddActor(&actors[i], 0);
+        }
+        for (Actor& actor : actors)
+        {
+            actor.SetAnimState(ANIM_CHAIN_RUN);
+            for (int frame = 0; frame < 100 && actor.blending != 0; ++frame)
+            {
+                actor.UpdateAnimation(1.0f / 60.0f);
+            }
+        }
+    }
+
+    void Dismantle()
+    {
+        chain.reset();
+        for (int i = 0; i < MEMBERS; ++i)
+        {
+            actors[i].ReleaseModel();
+            ClumpDestroy(clumps[i]);
+            clumps[i] = nullptr;
+        }
+    }
+
+    TempDirectory folder;
+    PhysicsWorld world;
+    Clump* clumps[MEMBERS] = {};
+    Actor actors[MEMBERS]{};
+    std::unique_ptr<Chain> chain;
+};
+
+TEST_F(AnimatedChain, ASplitChainIsLedAtARunAndALoneActorWalks)
+{
+    struct Case
+    {
+        int link;
+        std::size_t members;
+        int leaderState;
+    };
+    const Case cases[] = {{0, 3, ANIM_CHAIN_RUN}, {2, 1, ANIM_WALK}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.link);
+        Build();
+        ASSERT_EQ(actors[0].animated, 1);
+        std::unique_ptr<Chain> split(chain->SplitAtLink(chain->GetLink(c.link)));
+        ASSERT_TRUE(split);
+        ASSERT_EQ(split->actors.size(), c.members);
+        const Actor* leader = split->GetLeader();
+        EXPECT_EQ(leader, &actors[c.link + 1]);
+        EXPECT_EQ(leader->animState, c.leaderState);
+        EXPECT_EQ(InterpolatorGetAnimation(leader->blendTo),
+                  c.leaderState == ANIM_CHAIN_RUN ? leader->chainRunClip : leader->walkClip);
+        split.reset();
+        Dismantle();
+    }
 }
 
 TEST(Vec3Helpers, AddSetAndExactEquality)
