@@ -3,12 +3,15 @@
 #include "physics/ControllerHitReport.h"
 #include "physics/PhysicsGroup.h"
 #include "physics/PhysicsUserData.h"
+#include "platform/physics/PhysicsTestHooks.h"
 #include "platform/win/Win32.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -187,8 +190,14 @@ TEST(PhysicsWorld, ReleasesEverythingItListsAndThenTheSdk)
     world->actors.push_back(crate);
     world->Step(0.5f);
 
-    // Every user datum, controller, actor, the scene and the SDK go (the sanitizer sees any leak).
+    // Every user datum, controller, actor, the scene and the SDK go (the sanitizer sees any leak), in
+    // that order: what a controller or an actor leaves in the scene is gone before the scene.
+    physics_test::StartReleaseTrace();
     world.reset();
+    physics_test::StopReleaseTrace();
+    EXPECT_EQ(physics_test::ReleaseTrace(),
+              (std::vector<std::string>{"releaseController", "releaseController", "releaseActor",
+                                        "releaseScene", "release"}));
     EXPECT_EQ(thePhysicsWorld, nullptr);
     PhysicsSDK* next = NxCreatePhysicsSDK(PHYSICS_SDK_VERSION, nullptr, nullptr);
     ASSERT_NE(next, nullptr);

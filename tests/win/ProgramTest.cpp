@@ -7,6 +7,7 @@
 #include "shell/Shell.h"
 #include "win/win.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -30,6 +31,8 @@ std::vector<Recorded> recorded;
 std::function<void(int frame)> onFrame;
 int frames = 0;
 bool failInitialise = false;
+// The client size the game asks for at initialise.
+int windowWidth = 1024;
 
 EventStatus RecordKeyboard(const int event, void* parameter)
 {
@@ -69,7 +72,7 @@ EventStatus HandleShellEvent(const int event, void* parameter)
             {
                 return EVENT_ERROR;
             }
-            shellGlobals.maxWidth = 1024;
+            shellGlobals.maxWidth = windowWidth;
             shellGlobals.maxHeight = 768;
             break;
         case SHELL_EVENT_INPUT_DEVICES:
@@ -114,6 +117,7 @@ protected:
         onFrame = nullptr;
         frames = 0;
         failInitialise = false;
+        windowWidth = 1024;
         engine_test::Reset();
         win::test::ResetWindows();
         ShellResetPlatformState();
@@ -352,6 +356,62 @@ TEST_F(ProgramTest, AFailedStartExitsWithOne)
     failInitialise = true;
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(IndexOf(SHELL_EVENT_ENGINE_INIT), -1);
+}
+
+win::LRESULT IgnoreMessages(win::HWND /*window*/, win::UINT /*message*/, win::WPARAM /*wParam*/,
+                            win::LPARAM /*lParam*/)
+{
+    return 0;
+}
+
+TEST_F(ProgramTest, NoWindowClassOrNoWindowExitsWithOneAfterTheTerminate)
+{
+    // Another program part holds the class already.
+    win::WNDCLASS taken;
+    taken.lpfnWndProc = IgnoreMessages;
+    taken.lpszClassName = "RwAppClass";
+    ASSERT_NE(win::RegisterClass(taken), 0);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_GE(IndexOf(SHELL_EVENT_TERMINATE), 0);
+    EXPECT_EQ(IndexOf(SHELL_EVENT_ENGINE_INIT), -1);
+
+    // No display makes a window this wide.
+    SetUp();
+    windowWidth = 20000;
+    EXPECT_EQ(Run(), 1);
+    EXPECT_GE(IndexOf(SHELL_EVENT_TERMINATE), 0);
+    EXPECT_EQ(IndexOf(SHELL_EVENT_ENGINE_INIT), -1);
+}
+
+TEST_F(ProgramTest, AnExclusiveModeTurnsTheWindowIntoAFullScreenPopup)
+{
+    struct Case
+    {
+        std::uint32_t modeFlags;
+        win::DWORD style;
+        bool fullScreen;
+    };
+    const Case cases[] = {
+        {VIDEO_MODE_EXCLUSIVE, win::WS_POPUP, true},
+        {0, win::WS_OVERLAPPEDWINDOW, false},
+    };
+    for (const Case& entry : cases)
+    {
+        SetUp();
+        engine_test::SetVideoModes({{1024, 768, 32, entry.modeFlags}});
+        std::intptr_t style = 0;
+        Uint32 sdlFlags = 0;
+        onFrame = [&](int)
+        {
+            style = win::GetWindowLong(ShellGetWindow(), win::GWL_STYLE);
+            sdlFlags = SDL_GetWindowFlags(static_cast<SDL_Window*>(win::GetNativeWindow(ShellGetWindow())));
+            win::PostMessage(nullptr, win::WM_CLOSE, 0, 0);
+        };
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(style, static_cast<std::intptr_t>(entry.style)) << entry.modeFlags;
+        const bool fullScreen = (sdlFlags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+        EXPECT_EQ(fullScreen, entry.fullScreen) << entry.modeFlags;
+    }
 }
 
 TEST_F(ProgramTest, CommandLineWordsAreOfferedBeforeAndAfterTheEngineStarts)

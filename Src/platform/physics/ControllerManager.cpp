@@ -3,6 +3,7 @@
 #include "platform/physics/NxController.h"
 #include "platform/physics/NxScene.h"
 #include "platform/physics/PhysicsActor.h"
+#include "platform/physics/PhysicsTestHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,7 @@ void ControllerManager::releaseController(NxController& controller)
     {
         return;
     }
+    physics_test::RecordRelease("releaseController");
     controllers.erase(found);
     delete &controller;
 }

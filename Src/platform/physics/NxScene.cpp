@@ -5,6 +5,7 @@
 #include "platform/physics/PhysicsActor.h"
 #include "platform/physics/PhysicsReports.h"
 #include "platform/physics/PhysicsSDK.h"
+#include "platform/physics/PhysicsTestHooks.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
@@ -478,6 +479,7 @@ void NxScene::ReleaseActor(PhysicsActor& actor)
     {
         return;
     }
+    physics_test::RecordRelease("releaseActor");
     DestroyActor(&actor);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/physics/BulletObjects.h"
 #include "platform/physics/NxScene.h"
+#include "platform/physics/PhysicsTestHooks.h"
 
 #include <cmath>
 
@@ -49,6 +50,7 @@ void PhysicsSDK::ReleaseScene(NxScene& released)
     {
         return;
     }
+    physics_test::RecordRelease("releaseScene");
     delete scene;
     scene = nullptr;
 }
@@ -98,6 +100,7 @@ float PhysicsSDK::GetParameter(const int parameter) const
 
 void PhysicsSDK::Release()
 {
+    physics_test::RecordRelease("release");
     if (scene != nullptr)
     {
         ReleaseScene(*scene);

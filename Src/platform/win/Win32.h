@@ -168,6 +168,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 std::intptr_t SetWindowLong(HWND window, int index, std::intptr_t value);
+// GWL_STYLE only; 0 for any other index or no window.
+std::intptr_t GetWindowLong(HWND window, int index);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL SetWindowText(HWND window, const char* text);
 HINSTANCE GetModuleHandle(const char* name);

@@ -583,6 +583,16 @@ std::intptr_t SetWindowLong(HWND window, const int index, const std::intptr_t va
     return previous;
 }
 
+std::intptr_t GetWindowLong(HWND window, const int index)
+{
+    const Window* target = FindWindow(window);
+    if (target == nullptr || index != GWL_STYLE)
+    {
+        return 0;
+    }
+    return static_cast<std::intptr_t>(target->style);
+}
+
 BOOL SetWindowPos(HWND window, HWND /*insertAfter*/, const int x, const int y, const int width,
                   const int height, const UINT flags)
 {

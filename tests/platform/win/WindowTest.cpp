@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace
@@ -188,6 +190,131 @@ TEST_F(WindowLayerTest, WindowEventsBecomeSizeActivateAndClose)
     EXPECT_EQ(messages[1].message, win::WM_ACTIVATE);
     EXPECT_EQ(messages[1].wParam, 1u);
     EXPECT_EQ(messages[2].message, win::WM_CLOSE);
+}
+
+TEST_F(WindowLayerTest, SdlMouseEventsBecomeMouseMessagesAtTheirPoint)
+{
+    SDL_Event motion = {};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 300;
+    motion.motion.y = 200;
+    SDL_Event leftDown = {};
+    leftDown.type = SDL_MOUSEBUTTONDOWN;
+    leftDown.button.button = SDL_BUTTON_LEFT;
+    leftDown.button.x = 10;
+    leftDown.button.y = 20;
+    SDL_Event rightUp = leftDown;
+    rightUp.type = SDL_MOUSEBUTTONUP;
+    rightUp.button.button = SDL_BUTTON_RIGHT;
+    SDL_Event middleDown = leftDown;
+    middleDown.button.button = SDL_BUTTON_MIDDLE;
+    SDL_Event forward = {};
+    forward.type = SDL_MOUSEWHEEL;
+    forward.wheel.y = 1;
+    SDL_Event flipped = forward;
+    flipped.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    SDL_Event back = forward;
+    back.wheel.y = -2;
+    for (SDL_Event* event : {&motion, &leftDown, &rightUp, &middleDown, &forward, &flipped, &back})
+    {
+        SDL_PushEvent(event);
+    }
+    const std::vector<win::MSG> messages = TakeMessages();
+    struct Expected
+    {
+        win::UINT message;
+        win::LPARAM lParam;
+        int wheelDelta; // the high word of wParam, signed
+    };
+    const Expected expected[] = {
+        {win::WM_MOUSEMOVE, win::test::MakePointLParam(300, 200), 0},
+        {win::WM_LBUTTONDOWN, win::test::MakePointLParam(10, 20), 0},
+        {win::WM_RBUTTONUP, win::test::MakePointLParam(10, 20), 0},
+        {win::WM_MOUSEWHEEL, 0, 120},
+        {win::WM_MOUSEWHEEL, 0, -120},
+        {win::WM_MOUSEWHEEL, 0, -240},
+    };
+    ASSERT_EQ(messages.size(), std::size(expected)) << "the middle button makes no message";
+    for (std::size_t i = 0; i < messages.size(); ++i)
+    {
+        EXPECT_EQ(messages[i].message, expected[i].message) << i;
+        EXPECT_EQ(messages[i].lParam, expected[i].lParam) << i;
+        EXPECT_EQ(static_cast<std::int16_t>(messages[i].wParam >> 16), expected[i].wheelDelta) << i;
+    }
+}
+
+TEST_F(WindowLayerTest, AResizeBecomesASizeMessageOfTheNewClientArea)
+{
+    SDL_SetWindowSize(static_cast<SDL_Window*>(win::GetNativeWindow(window)), 800, 600);
+    std::vector<win::MSG> sizes;
+    for (const win::MSG& message : TakeMessages())
+    {
+        if (message.message == win::WM_SIZE)
+        {
+            sizes.push_back(message);
+        }
+    }
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].wParam, 0u);
+    EXPECT_EQ(sizes[0].lParam, win::test::MakePointLParam(800, 600));
+}
+
+// SDL hands each dropped path over in its own event, between a begin and a complete (or alone, from
+// an older desktop); the window gets them as one drop, and only when it takes dropped files.
+TEST_F(WindowLayerTest, DroppedFilesArriveAsOneDropWhenTheWindowTakesThem)
+{
+    const auto drop = [](const Uint32 type, const char* path)
+    {
+        SDL_Event event = {};
+        event.type = type;
+        event.drop.file = path != nullptr ? SDL_strdup(path) : nullptr;
+        SDL_PushEvent(&event);
+    };
+    struct Case
+    {
+        bool accepts;
+        bool bracketed;
+        std::vector<std::string> paths;
+        std::vector<std::string> dropped; // empty: no drop message
+    };
+    const Case cases[] = {
+        {true, true, {"/levels/one.dff", "two.dff"}, {"/levels/one.dff", "two.dff"}},
+        {true, false, {"lone.dff"}, {"lone.dff"}},
+        {false, true, {"refused.dff"}, {}},
+    };
+    for (const Case& entry : cases)
+    {
+        win::DragAcceptFiles(window, entry.accepts ? 1 : 0);
+        if (entry.bracketed)
+        {
+            drop(SDL_DROPBEGIN, nullptr);
+        }
+        for (const std::string& path : entry.paths)
+        {
+            drop(SDL_DROPFILE, path.c_str());
+        }
+        if (entry.bracketed)
+        {
+            drop(SDL_DROPCOMPLETE, nullptr);
+        }
+        const std::vector<win::MSG> messages = TakeMessages();
+        if (entry.dropped.empty())
+        {
+            EXPECT_TRUE(messages.empty());
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        ASSERT_EQ(messages[0].message, win::WM_DROPFILES);
+        const auto list = reinterpret_cast<win::HDROP>(messages[0].wParam);
+        ASSERT_EQ(win::DragQueryFile(list, 0xFFFFFFFFu, nullptr, 0), entry.dropped.size());
+        for (std::size_t i = 0; i < entry.dropped.size(); ++i)
+        {
+            char buffer[260] = {};
+            win::DragQueryFile(list, static_cast<win::UINT>(i), buffer, sizeof(buffer));
+            EXPECT_EQ(std::string(buffer), entry.dropped[i]);
+        }
+        win::DragFinish(list);
+    }
 }
 
 TEST_F(WindowLayerTest, TheTimerTicksOnlyWhenNothingElseWaitsAndQuitComesAfterPostedMessages)
