@@ -330,10 +330,6 @@ std::string AttributeWords(const std::string& attribute)
     {
         return "turning";
     }
-    if (attribute == "INVINCIBILITY")
-    {
-        return "unbreakable hands";
-    }
     if (attribute == "NEUTRAL")
     {
         return "nothing special";
@@ -358,7 +354,10 @@ void Cards(Writer& w)
         {2, "BuildersCard", "BUILDERS", "Four of them can push the trolley.", Colour(255, 130, 0)},
         {1, "JoggersCard", "JOGGERS", "Fast: take them to win the race.", Colour(220, 30, 30)},
         {3, "MimesCard", "MIMES", "They help the chain turn.", Colour(240, 240, 240)},
-        {5, "GranniesCard", "GRANNIES", "Nobody breaks a granny's grip.", Colour(190, 140, 220)},
+        // Their links are never the weakest, the one pursuers aim at; a pull, a cut or an arrest still
+        // parts them like any other.
+        {5, "GranniesCard", "GRANNIES", "Never the weakest link, but a pull still parts them.",
+         Colour(190, 140, 220)},
         {6, "FatMenCard", "FAT MEN", "Steady, but slow to turn.", Colour(130, 80, 40)},
         {7, "BuskersCard", "BUSKERS", "Their music draws people in.", Colour(40, 150, 60)},
         {4, "SilencersCard", "SILENCERS", "They cut chains and take people away!", Colour(40, 40, 50)},
