@@ -1,5 +1,7 @@
 #include "actors/Actor.h"
 
+#include "actors/ArmNodes.h"
+
 #include "shell/ShellServices.h"
 
 #include <string>
@@ -291,34 +293,12 @@ void Actor::UpdateAnimation(const float dt)
 
 int Actor::ArmNodeA(const int kind)
 {
-    switch (kind)
-    {
-        case 1:
-        case 3:
-            return 16;
-        case 2:
-            return 27;
-        case 5:
-            return 17;
-        default:
-            return 21;
-    }
+    return ArmNodesOfKind(kind).a;
 }
 
 int Actor::ArmNodeB(const int kind)
 {
-    switch (kind)
-    {
-        case 1:
-        case 3:
-            return 22;
-        case 2:
-            return 19;
-        case 5:
-            return 25;
-        default:
-            return 26;
-    }
+    return ArmNodesOfKind(kind).b;
 }
 
 // The setters only store: the angles take effect in the next update, and only hand in hand.

@@ -2,6 +2,8 @@
 // own readers, in the shape the game relies on.
 #include "ContentReaders.h"
 
+#include "actors/ArmNodes.h"
+
 #include "platform/engine/Animation.h"
 #include "platform/engine/Atomic.h"
 #include "platform/engine/Clump.h"
@@ -68,24 +70,6 @@ std::vector<KindRecord> Kinds()
         kinds.push_back(KindRecord{ToInt(r[0]), r[1], ToNumber(r[8])});
     }
     return kinds;
-}
-
-// The arm nodes the game turns for each kind when it holds hands.
-std::pair<int, int> ArmNodes(const int kind)
-{
-    switch (kind)
-    {
-        case 1:
-        case 3:
-            return {16, 22};
-        case 2:
-            return {27, 19};
-        case 5:
-            return {17, 25};
-        default:
-            break;
-    }
-    return {21, 26};
 }
 
 std::vector<std::string> ClipNames(const int kind)
@@ -222,10 +206,10 @@ TEST(GameData, CharactersStandOnTheFloorAndTheirArmsSwingAsTheChainTurnsThem)
         AnimHierarchy* hierarchy = FindHierarchy(ClumpGetFrame(clump));
         ASSERT_NE(hierarchy, nullptr);
         const int nodes = HierarchyGetNumNodes(hierarchy);
-        const auto arms = ArmNodes(kind.kind);
+        const ArmNodes arms = ArmNodesOfKind(kind.kind);
         EXPECT_GE(nodes, 28);
         EXPECT_LE(nodes, HIERARCHY_MAX_NODES);
-        ASSERT_GT(nodes, std::max(arms.first, arms.second));
+        ASSERT_GT(nodes, std::max(arms.a, arms.b));
         Atomic* atomic = clump->atomics[0];
         const Skin* skin = SkinGeometryGetSkin(atomic->geometry);
         ASSERT_NE(skin, nullptr);
@@ -237,10 +221,8 @@ TEST(GameData, CharactersStandOnTheFloorAndTheirArmsSwingAsTheChainTurnsThem)
         Interpolator* interpolator = HierarchyGetInterpolator(hierarchy);
         InterpolatorSetAnimation(interpolator, chainRun);
         const V3d zAxis{0.0f, 0.0f, 1.0f};
-        QuatRotate(&InterpolatorGetInterpFrame(interpolator, arms.first)->q, &zAxis, 90.0f,
-                   COMBINE_PRECONCAT);
-        QuatRotate(&InterpolatorGetInterpFrame(interpolator, arms.second)->q, &zAxis, -90.0f,
-                   COMBINE_PRECONCAT);
+        QuatRotate(&InterpolatorGetInterpFrame(interpolator, arms.a)->q, &zAxis, 90.0f, COMBINE_PRECONCAT);
+        QuatRotate(&InterpolatorGetInterpFrame(interpolator, arms.b)->q, &zAxis, -90.0f, COMBINE_PRECONCAT);
         HierarchyUpdateMatrices(hierarchy);
         SkinAtomicSetHierarchy(atomic, hierarchy);
         std::vector<V3d> posed(atomic->geometry->vertices.size());
@@ -252,7 +234,7 @@ TEST(GameData, CharactersStandOnTheFloorAndTheirArmsSwingAsTheChainTurnsThem)
         for (std::size_t v = 0; v < rest.size(); ++v)
         {
             const int bone = skin->boneIndices[v][0];
-            const int side = bone == arms.first ? 0 : (bone == arms.second ? 1 : -1);
+            const int side = bone == arms.a ? 0 : (bone == arms.b ? 1 : -1);
             if (side < 0)
             {
                 continue;

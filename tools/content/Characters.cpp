@@ -2,6 +2,7 @@
 
 #include "Layout.h"
 #include "MeshBuilder.h"
+#include "actors/ArmNodes.h"
 
 #include "platform/engine/Animation.h"
 #include "platform/engine/Atomic.h"
@@ -165,13 +166,14 @@ Body BodyOf(const layout::KindInfo& kind, const Look& look)
 // kind, the body's own nodes first, spare nodes filling the rest.
 std::array<int, CORE_NODE_COUNT> NodeIndices(const layout::KindInfo& kind)
 {
+    const ArmNodes arms = ArmNodesOfKind(kind.kind);
     std::array<int, CORE_NODE_COUNT> index{};
-    index[ARM_A] = kind.armNodeA;
-    index[ARM_B] = kind.armNodeB;
+    index[ARM_A] = arms.a;
+    index[ARM_B] = arms.b;
     int next = 0;
     for (int node = 0; node < ARM_A; ++node)
     {
-        while (next == kind.armNodeA || next == kind.armNodeB)
+        while (next == arms.a || next == arms.b)
         {
             ++next;
         }

@@ -37,24 +37,23 @@ const std::vector<KindInfo>& Kinds()
     // Each gauge attribute is strong in one group and weak in another, so every gauge can go both
     // ways; the player's own group is neutral, so a lone leader runs at half pace and loses the race.
     static const std::vector<KindInfo> kinds = {
-        {0, "clef", "actor_clef.dff", "actor_clef.wav", 50.0f, 25.0f, "NEUTRAL", "NEUTRAL", 12.0f, 90.0f, 21,
-         26},
+        {0, "clef", "actor_clef.dff", "actor_clef.wav", 50.0f, 25.0f, "NEUTRAL", "NEUTRAL", 12.0f, 90.0f},
         {1, "joggers", "actor_jogger.dff", "actor_jogger.wav", 50.0f, 25.0f, "SPEED", "STRENGTH", 12.0f,
-         90.0f, 16, 22},
+         90.0f},
         {2, "builders", "actor_builder.dff", "actor_builder.wav", 50.0f, 25.0f, "STRENGTH", "ATTRACTION",
-         12.0f, 90.0f, 27, 19},
+         12.0f, 90.0f},
         {3, "mimes", "actor_mime.dff", "actor_mime.wav", 50.0f, 25.0f, "MANOEUVRABILITY", "STABILITY", 12.0f,
-         90.0f, 16, 22},
+         90.0f},
         // Pursuers are slimmer so that they can reach a flank point before they count as touching.
         {4, "silencers", "actor_silencer.dff", "actor_silencer.wav", 50.0f, 25.0f, "STABILITY", "SPEED",
-         10.0f, 96.0f, 21, 26},
+         10.0f, 96.0f},
         // Grannies hold their hands lower: their links are shorter and their arms angle up or down.
         {5, "grannies", "actor_granny.dff", "actor_granny.wav", 42.0f, 25.0f, "INVINCIBILITY", "SPEED", 12.0f,
-         80.0f, 17, 25},
+         80.0f},
         {6, "fatmen", "actor_fatman.dff", "actor_fatman.wav", 50.0f, 25.0f, "STABILITY", "MANOEUVRABILITY",
-         16.0f, 90.0f, 21, 26},
+         16.0f, 90.0f},
         {7, "buskers", "actor_busker.dff", "actor_busker.wav", 50.0f, 25.0f, "ATTRACTION", "INVINCIBILITY",
-         12.0f, 90.0f, 21, 26},
+         12.0f, 90.0f},
     };
     return kinds;
 }

@@ -61,8 +61,6 @@ struct KindInfo
     std::string weak;
     float radius = 12.0f;
     float height = 90.0f; // the model's height from its feet
-    int armNodeA = 21;
-    int armNodeB = 26;
 };
 
 struct ActorSpawn
