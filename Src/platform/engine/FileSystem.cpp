@@ -3,6 +3,7 @@
 
 #include "EngineLifecycle.h"
 #include "platform/files/PathResolver.h"
+#include "platform/files/TextCase.h"
 
 #include <cctype>
 #include <memory>
@@ -29,7 +30,7 @@ bool SameCharacter(const char a, const char b)
     {
         return aSeparator && bSeparator;
     }
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return files::SameLetterIgnoringCase(a, b);
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix)

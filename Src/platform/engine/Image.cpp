@@ -5,8 +5,8 @@
 #include "Texture.h"
 
 #include "platform/files/PathResolver.h"
+#include "platform/files/TextCase.h"
 
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,16 +24,6 @@ struct ImageFormat
 std::vector<ImageFormat> formats;
 std::string imagePath;
 
-std::string Lower(const char* text)
-{
-    std::string lower = text;
-    for (char& c : lower)
-    {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return lower;
-}
-
 } // namespace
 
 bool ImageRegisterFormat(const char* extension, const ImageReader reader, const ImageWriter writer)
@@ -43,17 +33,16 @@ bool ImageRegisterFormat(const char* extension, const ImageReader reader, const 
     {
         return false;
     }
-    const std::string key = Lower(extension);
     for (ImageFormat& format : formats)
     {
-        if (format.extension == key)
+        if (files::EqualIgnoringCase(format.extension, extension))
         {
             format.reader = reader;
             format.writer = writer;
             return true;
         }
     }
-    formats.push_back(ImageFormat{key, reader, writer});
+    formats.push_back(ImageFormat{extension, reader, writer});
     return true;
 }
 
@@ -63,10 +52,9 @@ ImageReader ImageGetReader(const char* extension)
     {
         return nullptr;
     }
-    const std::string key = Lower(extension);
     for (const ImageFormat& format : formats)
     {
-        if (format.extension == key)
+        if (files::EqualIgnoringCase(format.extension, extension))
         {
             return format.reader;
         }

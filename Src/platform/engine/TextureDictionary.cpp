@@ -2,9 +2,9 @@
 
 #include "Texture.h"
 
+#include "platform/files/TextCase.h"
+
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <vector>
 
 struct TextureDictionary
@@ -21,23 +21,6 @@ TextureDictionary* currentDictionary = nullptr;
 bool IsRegistered(const TextureDictionary* dictionary)
 {
     return std::find(dictionaries.begin(), dictionaries.end(), dictionary) != dictionaries.end();
-}
-
-bool SameNameIgnoringCase(const std::string& a, const char* b)
-{
-    const std::size_t length = std::strlen(b);
-    if (a.size() != length)
-    {
-        return false;
-    }
-    for (std::size_t i = 0; i < length; ++i)
-    {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-        {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -157,7 +140,7 @@ Texture* TextureDictionaryFindNamedTexture(const TextureDictionary* dictionary, 
     }
     for (Texture* texture : dictionary->textures)
     {
-        if (SameNameIgnoringCase(texture->name, name))
+        if (files::EqualIgnoringCase(texture->name, name))
         {
             return texture;
         }

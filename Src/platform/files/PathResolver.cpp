@@ -1,5 +1,7 @@
 #include "PathResolver.h"
 
+#include "TextCase.h"
+
 #include <algorithm>
 #include <cctype>
 #include <dirent.h>
@@ -16,22 +18,6 @@ namespace
 bool IsSeparator(const char c)
 {
     return c == '/' || c == '\\';
-}
-
-bool EqualIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-    {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-        {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::vector<std::string> SplitComponents(const std::string& path)
