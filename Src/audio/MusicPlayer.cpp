@@ -20,13 +20,13 @@ MusicPlayer::MusicPlayer(AudioBackend& audioBackend) : backend(audioBackend) {}
 
 MusicPlayer::~MusicPlayer()
 {
-    FreeOpenStreams();
+    FreeStreams();
 }
 
 int MusicPlayer::LoadStreams()
 {
     // Loading twice must not leave the first set of streams open for the run.
-    FreeOpenStreams();
+    FreeStreams();
     for (int layer = 1; layer <= MUSIC_LAYER_COUNT; ++layer)
     {
         char name[256] = {};
@@ -173,15 +173,7 @@ void MusicPlayer::GetSpectrum(float out[EQUALISER_BAND_COUNT])
 
 void MusicPlayer::FreeStreams()
 {
-    for (std::uint32_t& stream : streams)
-    {
-        backend.FreeStream(stream);
-        stream = 0;
-    }
-}
-
-void MusicPlayer::FreeOpenStreams()
-{
+    // A layer whose file never opened has nothing to free.
     for (std::uint32_t& stream : streams)
     {
         if (stream != 0)

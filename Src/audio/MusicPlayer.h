@@ -32,6 +32,7 @@ public:
     // factor 1 plays at layer 1's own rate; the play frame passes the chain's speed + 0.5.
     int SetPlaybackRate(float factor);
     void GetSpectrum(float out[EQUALISER_BAND_COUNT]);
+    // Frees every layer's stream that is open; a second call frees nothing.
     void FreeStreams();
 
     // 1 to MUSIC_LAYER_COUNT, or 0 when no layer is playing.
@@ -39,7 +40,6 @@ public:
 
 private:
     std::uint32_t GetCurrentStream() const;
-    void FreeOpenStreams();
 
     AudioBackend& backend;
     // Layer n plays streams[n - 1]; 0 where the file failed to open.

@@ -254,11 +254,11 @@ TEST_F(MusicPlayerTest, FreeingReleasesTheTenStreamsOnceAndANeverLoadedPlayerTou
 {
     backend.streamHandles.erase("audio/music/music04.wav");
     std::unique_ptr<MusicPlayer> player = StartedPlayer();
+    // Layer 4's file never opened: there is nothing of it to free.
     player->FreeStreams();
-    EXPECT_THAT(backend.calls,
-                ElementsAre("FreeStream(101)", "FreeStream(102)", "FreeStream(103)", "FreeStream(0)",
-                            "FreeStream(105)", "FreeStream(106)", "FreeStream(107)", "FreeStream(108)",
-                            "FreeStream(109)", "FreeStream(110)"));
+    EXPECT_THAT(backend.calls, ElementsAre("FreeStream(101)", "FreeStream(102)", "FreeStream(103)",
+                                           "FreeStream(105)", "FreeStream(106)", "FreeStream(107)",
+                                           "FreeStream(108)", "FreeStream(109)", "FreeStream(110)"));
     backend.calls.clear();
     player.reset();
     EXPECT_THAT(backend.calls, IsEmpty());
