@@ -2,10 +2,14 @@
 
 // The OpenGL side of the drawing layer; only the drawing layer's own sources include this header.
 // One renderer serves the process: the GL context on the engine's window (none headless), the GPU
-// objects behind rasters and geometry, and the draws of the camera now in update.
+// objects behind rasters and geometry, and the draws of the camera now in update. Its work is split
+// by concern: GlRenderer.cpp (context, cameras, states), GlPrograms.cpp, GlMeshes.cpp (meshes and
+// skins), GlWorldSectors.cpp (the world's chunks), GlFlatDrawing.cpp (2D and sprites) and
+// GlRenderTargets.cpp; every culling test goes through the ViewVolume.
 #include "platform/engine/DrawMath.h"
 #include "platform/engine/EngineTypes.h"
 #include "platform/engine/Im2D.h"
+#include "platform/engine/ViewVolume.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -160,9 +164,9 @@ private:
     bool BindTexture(const Raster* raster, int filterMode, bool clampEdges);
     Mesh* MeshOf(Geometry* geometry);
     void BuildRanges(const Geometry* geometry, Mesh* mesh);
-    void UpdateFrustumPlanes();
     void MarkVisibleChunks(Mesh* mesh, const Matrix& model);
     void LoadMeshUniforms(int variant, const float* modelColumns, int boneCount, bool lit);
+    bool MeshOutsideView(const Geometry* geometry, const Matrix& model, bool skinned) const;
     bool SkinOutsideView(const Mesh& mesh, const Matrix& model, int boneCount) const;
     void ApplyDepthStates(bool forceOff);
     void ApplyBlend(int sourceBlend, int destinationBlend);
@@ -195,9 +199,8 @@ private:
     const Camera* camera = nullptr;
     ViewProjection viewProjection;
     ViewProjection identity;
-    // The clip volume's six planes in the world (a, b, c, d with a unit normal pointing inside); a
-    // plane with no normal (a degenerate view) culls nothing.
-    float frustumPlanes[6][4] = {};
+    // What the camera in update sees, for every culling test.
+    ViewVolume view;
     int targetWidth = 0;
     int targetHeight = 0;
     bool flipY = false;
