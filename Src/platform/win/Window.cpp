@@ -1,8 +1,10 @@
-// Window, message queue, timers, keys and mouse of the Win32 stand-in, over SDL2.
+// Window, message queue, timers, keys and mouse of the Win32 stand-in, over SDL2. What SDL reports
+// becomes messages in SdlEvents.cpp.
 
-#include "SdlKeyTable.h"
+#include "SdlEvents.h"
 #include "Win32.h"
 #include "Win32TestHooks.h"
+#include "WindowLayer.h"
 
 #include <SDL.h>
 
@@ -17,18 +19,7 @@
 namespace win
 {
 
-struct Window
-{
-    SDL_Window* sdl = nullptr;
-    WNDPROC procedure = nullptr;
-    DWORD style = 0;
-    bool acceptsFiles = false;
-};
-
-struct DropList
-{
-    std::vector<std::string> paths;
-};
+WindowLayer windowLayer;
 
 namespace
 {
@@ -38,36 +29,6 @@ constexpr int FRAME_SIDE = 8;
 constexpr int FRAME_TOP = 31;
 // WaitMessage sleeps at most this long between looks at the queue.
 constexpr Uint32 WAIT_SLICE_MS = 50;
-
-struct WindowClass
-{
-    std::string name;
-    WNDPROC procedure = nullptr;
-};
-
-struct Timer
-{
-    HWND window = nullptr;
-    std::uintptr_t id = 0;
-    UINT period = 0;
-    DWORD due = 0;
-};
-
-struct WindowLayer
-{
-    bool sdlReady = false;
-    std::vector<WindowClass> classes;
-    std::vector<std::unique_ptr<Window>> windows;
-    std::deque<MSG> queue;
-    bool quitPending = false;
-    int quitCode = 0;
-    std::vector<Timer> timers;
-    std::array<bool, 256> keyHeld{};
-    int cursorCounter = 0;
-    DropList* pendingDrop = nullptr;
-};
-
-WindowLayer layer;
 
 bool IsOverlapped(const DWORD style)
 {
@@ -90,7 +51,7 @@ void ClientSizeOf(const DWORD style, const int width, const int height, int* cli
 
 bool StartSdl()
 {
-    if (layer.sdlReady)
+    if (windowLayer.sdlReady)
     {
         return true;
     }
@@ -114,279 +75,15 @@ bool StartSdl()
     // The window's pixel format is fixed when it is made: ask for a depth buffer fine enough for a
     // world 10000 units deep (SDL asks for 16 bits otherwise).
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    layer.sdlReady = true;
+    windowLayer.sdlReady = true;
     return true;
-}
-
-Window* FindWindow(const HWND window)
-{
-    for (const std::unique_ptr<Window>& candidate : layer.windows)
-    {
-        if (candidate.get() == window)
-        {
-            return candidate.get();
-        }
-    }
-    return nullptr;
-}
-
-Window* MainWindow()
-{
-    return layer.windows.empty() ? nullptr : layer.windows.front().get();
-}
-
-Window* WindowOfSdl(const Uint32 windowId)
-{
-    for (const std::unique_ptr<Window>& candidate : layer.windows)
-    {
-        if (candidate->sdl != nullptr && SDL_GetWindowID(candidate->sdl) == windowId)
-        {
-            return candidate.get();
-        }
-    }
-    return MainWindow();
-}
-
-void Post(HWND window, const UINT message, const WPARAM wParam, const LPARAM lParam)
-{
-    MSG entry;
-    entry.hwnd = window;
-    entry.message = message;
-    entry.wParam = wParam;
-    entry.lParam = lParam;
-    entry.time = timeGetTime();
-    layer.queue.push_back(entry);
-}
-
-LPARAM MakeSize(const int width, const int height)
-{
-    return static_cast<LPARAM>((static_cast<std::uint32_t>(height & 0xFFFF) << 16) |
-                               static_cast<std::uint32_t>(width & 0xFFFF));
-}
-
-WPARAM MouseKeyFlags()
-{
-    WPARAM flags = 0;
-    const SDL_Keymod modifiers = SDL_GetModState();
-    if ((modifiers & KMOD_SHIFT) != 0)
-    {
-        flags |= MK_SHIFT;
-    }
-    if ((modifiers & KMOD_CTRL) != 0)
-    {
-        flags |= MK_CONTROL;
-    }
-    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-    if ((buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0)
-    {
-        flags |= MK_LBUTTON;
-    }
-    if ((buttons & SDL_BUTTON(SDL_BUTTON_RIGHT)) != 0)
-    {
-        flags |= MK_RBUTTON;
-    }
-    return flags;
-}
-
-void SetHeld(const int virtualKey, const bool held)
-{
-    if (virtualKey > 0 && virtualKey < 256)
-    {
-        layer.keyHeld[static_cast<size_t>(virtualKey)] = held;
-    }
-}
-
-void TranslateKey(const SDL_KeyboardEvent& key, Window* window)
-{
-    int scanCode = 0;
-    bool extended = false;
-    if (!ScancodeToSet1(key.keysym.scancode, &scanCode, &extended))
-    {
-        return;
-    }
-    const bool down = key.type == SDL_KEYDOWN;
-    const int virtualKey = ScancodeToVirtualKey(key.keysym.scancode);
-    if (key.keysym.scancode == SDL_SCANCODE_LSHIFT || key.keysym.scancode == SDL_SCANCODE_RSHIFT)
-    {
-        // VK_SHIFT is either Shift: held while one of them is.
-        const Uint8* state = SDL_GetKeyboardState(nullptr);
-        SetHeld(VK_SHIFT, down || state[SDL_SCANCODE_LSHIFT] != 0 || state[SDL_SCANCODE_RSHIFT] != 0);
-    }
-    else
-    {
-        SetHeld(virtualKey, down);
-    }
-    // Keys pressed with Alt, Alt itself and F10 are system keys.
-    const bool system = (key.keysym.mod & KMOD_ALT) != 0 || key.keysym.scancode == SDL_SCANCODE_F10 ||
-                        key.keysym.scancode == SDL_SCANCODE_LALT || key.keysym.scancode == SDL_SCANCODE_RALT;
-    const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    LPARAM lParam = test::MakeKeyLParam(scanCode, extended, !down || key.repeat != 0);
-    if ((key.keysym.mod & KMOD_ALT) != 0)
-    {
-        lParam |= static_cast<LPARAM>(1u << 29);
-    }
-    if (!down)
-    {
-        lParam |= static_cast<LPARAM>(1u << 31);
-    }
-    Post(window, message, static_cast<WPARAM>(virtualKey), lParam);
-}
-
-void TranslateWindowEvent(const SDL_WindowEvent& event, Window* window)
-{
-    switch (event.event)
-    {
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED:
-        {
-            int width = 0;
-            int height = 0;
-            SDL_GetWindowSize(window->sdl, &width, &height);
-            Post(window, WM_SIZE, 0, MakeSize(width, height));
-            break;
-        }
-        case SDL_WINDOWEVENT_MINIMIZED:
-            Post(window, WM_SIZE, 1, MakeSize(0, 0));
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            Post(window, WM_ACTIVATE, 1, 0);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            layer.keyHeld.fill(false);
-            Post(window, WM_ACTIVATE, 0, 0);
-            break;
-        case SDL_WINDOWEVENT_CLOSE:
-            Post(window, WM_CLOSE, 0, 0);
-            break;
-        default:
-            break;
-    }
-}
-
-void TranslateDrop(const SDL_DropEvent& event, Window* window)
-{
-    if (event.type == SDL_DROPBEGIN)
-    {
-        delete layer.pendingDrop;
-        layer.pendingDrop = new DropList();
-        return;
-    }
-    if (event.type == SDL_DROPFILE)
-    {
-        const bool single = layer.pendingDrop == nullptr;
-        if (single)
-        {
-            layer.pendingDrop = new DropList();
-        }
-        if (event.file != nullptr)
-        {
-            layer.pendingDrop->paths.emplace_back(event.file);
-        }
-        if (!single)
-        {
-            return;
-        }
-    }
-    if (layer.pendingDrop == nullptr)
-    {
-        return;
-    }
-    DropList* drop = layer.pendingDrop;
-    layer.pendingDrop = nullptr;
-    if (!window->acceptsFiles || drop->paths.empty())
-    {
-        delete drop;
-        return;
-    }
-    Post(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
-}
-
-void TranslateSdlEvent(const SDL_Event& event)
-{
-    Window* window = MainWindow();
-    if (window == nullptr)
-    {
-        if (event.type == SDL_DROPFILE)
-        {
-            SDL_free(event.drop.file);
-        }
-        return;
-    }
-    switch (event.type)
-    {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            TranslateKey(event.key, WindowOfSdl(event.key.windowID));
-            break;
-        case SDL_MOUSEMOTION:
-            Post(window, WM_MOUSEMOVE, MouseKeyFlags(),
-                 test::MakePointLParam(event.motion.x, event.motion.y));
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-        {
-            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-            UINT message = 0;
-            if (event.button.button == SDL_BUTTON_LEFT)
-            {
-                message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-            }
-            else if (event.button.button == SDL_BUTTON_RIGHT)
-            {
-                message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-            }
-            if (message != 0)
-            {
-                Post(window, message, MouseKeyFlags(), test::MakePointLParam(event.button.x, event.button.y));
-            }
-            break;
-        }
-        case SDL_MOUSEWHEEL:
-        {
-            int steps = event.wheel.y;
-            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
-            {
-                steps = -steps;
-            }
-            const std::uint32_t delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(steps * 120));
-            Post(window, WM_MOUSEWHEEL, static_cast<WPARAM>(delta << 16) | MouseKeyFlags(), 0);
-            break;
-        }
-        case SDL_WINDOWEVENT:
-            TranslateWindowEvent(event.window, WindowOfSdl(event.window.windowID));
-            break;
-        case SDL_DROPBEGIN:
-        case SDL_DROPFILE:
-        case SDL_DROPCOMPLETE:
-            TranslateDrop(event.drop, window);
-            if (event.type == SDL_DROPFILE)
-            {
-                SDL_free(event.drop.file);
-            }
-            break;
-        default:
-            break;
-    }
-}
-
-void PumpSdl()
-{
-    if (!layer.sdlReady)
-    {
-        return;
-    }
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0)
-    {
-        TranslateSdlEvent(event);
-    }
 }
 
 // Windows makes WM_TIMER only when nothing else waits.
 bool PostDueTimer()
 {
     const DWORD now = timeGetTime();
-    for (Timer& timer : layer.timers)
+    for (Timer& timer : windowLayer.timers)
     {
         if (static_cast<std::int32_t>(now - timer.due) >= 0)
         {
@@ -402,7 +99,7 @@ Uint32 MillisecondsToNextTimer()
 {
     Uint32 wait = WAIT_SLICE_MS;
     const DWORD now = timeGetTime();
-    for (const Timer& timer : layer.timers)
+    for (const Timer& timer : windowLayer.timers)
     {
         const std::int32_t left = static_cast<std::int32_t>(timer.due - now);
         if (left <= 0)
@@ -416,21 +113,63 @@ Uint32 MillisecondsToNextTimer()
 
 } // namespace
 
+Window* FindWindow(const HWND window)
+{
+    for (const std::unique_ptr<Window>& candidate : windowLayer.windows)
+    {
+        if (candidate.get() == window)
+        {
+            return candidate.get();
+        }
+    }
+    return nullptr;
+}
+
+Window* MainWindow()
+{
+    return windowLayer.windows.empty() ? nullptr : windowLayer.windows.front().get();
+}
+
+void Post(HWND window, const UINT message, const WPARAM wParam, const LPARAM lParam)
+{
+    MSG entry;
+    entry.hwnd = window;
+    entry.message = message;
+    entry.wParam = wParam;
+    entry.lParam = lParam;
+    entry.time = timeGetTime();
+    windowLayer.queue.push_back(entry);
+}
+
+LPARAM MakeSize(const int width, const int height)
+{
+    return static_cast<LPARAM>((static_cast<std::uint32_t>(height & 0xFFFF) << 16) |
+                               static_cast<std::uint32_t>(width & 0xFFFF));
+}
+
+void SetHeld(const int virtualKey, const bool held)
+{
+    if (virtualKey > 0 && virtualKey < 256)
+    {
+        windowLayer.keyHeld[static_cast<size_t>(virtualKey)] = held;
+    }
+}
+
 ATOM RegisterClass(const WNDCLASS& windowClass)
 {
     if (windowClass.lpszClassName == nullptr || windowClass.lpfnWndProc == nullptr || !StartSdl())
     {
         return 0;
     }
-    for (const WindowClass& known : layer.classes)
+    for (const WindowClass& known : windowLayer.classes)
     {
         if (known.name == windowClass.lpszClassName)
         {
             return 0;
         }
     }
-    layer.classes.push_back(WindowClass{windowClass.lpszClassName, windowClass.lpfnWndProc});
-    return static_cast<ATOM>(layer.classes.size());
+    windowLayer.classes.push_back(WindowClass{windowClass.lpszClassName, windowClass.lpfnWndProc});
+    return static_cast<ATOM>(windowLayer.classes.size());
 }
 
 HWND CreateWindow(const char* className, const char* title, const DWORD style, int /*x*/, int /*y*/,
@@ -442,9 +181,9 @@ HWND CreateWindow(const char* className, const char* title, const DWORD style, i
         return nullptr;
     }
     const auto found =
-        std::find_if(layer.classes.begin(), layer.classes.end(),
+        std::find_if(windowLayer.classes.begin(), windowLayer.classes.end(),
                      [className](const WindowClass& known) { return known.name == className; });
-    if (found == layer.classes.end())
+    if (found == windowLayer.classes.end())
     {
         return nullptr;
     }
@@ -470,7 +209,7 @@ HWND CreateWindow(const char* className, const char* title, const DWORD style, i
     window->procedure = found->procedure;
     window->style = style;
     HWND handle = window.get();
-    layer.windows.push_back(std::move(window));
+    windowLayer.windows.push_back(std::move(window));
     handle->procedure(handle, WM_CREATE, 0, 0);
     handle->procedure(handle, WM_SIZE, 0, MakeSize(clientWidth, clientHeight));
     return handle;
@@ -484,24 +223,24 @@ BOOL DestroyWindow(HWND window)
         return 0;
     }
     target->procedure(target, WM_DESTROY, 0, 0);
-    layer.timers.erase(std::remove_if(layer.timers.begin(), layer.timers.end(),
-                                      [target](const Timer& timer) { return timer.window == target; }),
-                       layer.timers.end());
-    for (const MSG& waiting : layer.queue)
+    windowLayer.timers.erase(std::remove_if(windowLayer.timers.begin(), windowLayer.timers.end(),
+                                            [target](const Timer& timer) { return timer.window == target; }),
+                             windowLayer.timers.end());
+    for (const MSG& waiting : windowLayer.queue)
     {
         if (waiting.hwnd == target && waiting.message == WM_DROPFILES)
         {
             delete reinterpret_cast<DropList*>(waiting.wParam);
         }
     }
-    layer.queue.erase(std::remove_if(layer.queue.begin(), layer.queue.end(),
-                                     [target](const MSG& waiting) { return waiting.hwnd == target; }),
-                      layer.queue.end());
+    windowLayer.queue.erase(std::remove_if(windowLayer.queue.begin(), windowLayer.queue.end(),
+                                           [target](const MSG& waiting) { return waiting.hwnd == target; }),
+                            windowLayer.queue.end());
     SDL_DestroyWindow(target->sdl);
-    layer.windows.erase(std::remove_if(layer.windows.begin(), layer.windows.end(),
-                                       [target](const std::unique_ptr<Window>& w)
-                                       { return w.get() == target; }),
-                        layer.windows.end());
+    windowLayer.windows.erase(std::remove_if(windowLayer.windows.begin(), windowLayer.windows.end(),
+                                             [target](const std::unique_ptr<Window>& w)
+                                             { return w.get() == target; }),
+                              windowLayer.windows.end());
     return 1;
 }
 
@@ -647,28 +386,28 @@ BOOL PeekMessage(MSG* message, HWND /*window*/, UINT /*filterMin*/, UINT /*filte
         return 0;
     }
     PumpSdl();
-    if (layer.queue.empty() && !layer.quitPending)
+    if (windowLayer.queue.empty() && !windowLayer.quitPending)
     {
         PostDueTimer();
     }
-    if (!layer.queue.empty())
+    if (!windowLayer.queue.empty())
     {
-        *message = layer.queue.front();
+        *message = windowLayer.queue.front();
         if ((removeFlags & PM_REMOVE) != 0)
         {
-            layer.queue.pop_front();
+            windowLayer.queue.pop_front();
         }
         return 1;
     }
-    if (layer.quitPending)
+    if (windowLayer.quitPending)
     {
         *message = MSG{};
         message->message = WM_QUIT;
-        message->wParam = static_cast<WPARAM>(layer.quitCode);
+        message->wParam = static_cast<WPARAM>(windowLayer.quitCode);
         message->time = timeGetTime();
         if ((removeFlags & PM_REMOVE) != 0)
         {
-            layer.quitPending = false;
+            windowLayer.quitPending = false;
         }
         return 1;
     }
@@ -703,12 +442,12 @@ LRESULT DispatchMessage(const MSG* message)
 BOOL WaitMessage()
 {
     PumpSdl();
-    if (!layer.queue.empty() || layer.quitPending)
+    if (!windowLayer.queue.empty() || windowLayer.quitPending)
     {
         return 1;
     }
     const Uint32 wait = MillisecondsToNextTimer();
-    if (wait > 0 && layer.sdlReady)
+    if (wait > 0 && windowLayer.sdlReady)
     {
         SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
     }
@@ -717,8 +456,8 @@ BOOL WaitMessage()
 
 void PostQuitMessage(const int exitCode)
 {
-    layer.quitPending = true;
-    layer.quitCode = exitCode;
+    windowLayer.quitPending = true;
+    windowLayer.quitCode = exitCode;
 }
 
 BOOL PostMessage(HWND window, const UINT message, const WPARAM wParam, const LPARAM lParam)
@@ -750,7 +489,7 @@ std::uintptr_t SetTimer(HWND window, const std::uintptr_t id, const UINT millise
         return 0;
     }
     const UINT period = std::max<UINT>(milliseconds, 1);
-    for (Timer& timer : layer.timers)
+    for (Timer& timer : windowLayer.timers)
     {
         if (timer.window == window && timer.id == id)
         {
@@ -759,18 +498,18 @@ std::uintptr_t SetTimer(HWND window, const std::uintptr_t id, const UINT millise
             return id;
         }
     }
-    layer.timers.push_back(Timer{window, id, period, timeGetTime() + period});
+    windowLayer.timers.push_back(Timer{window, id, period, timeGetTime() + period});
     return id;
 }
 
 BOOL KillTimer(HWND window, const std::uintptr_t id)
 {
-    const size_t before = layer.timers.size();
-    layer.timers.erase(std::remove_if(layer.timers.begin(), layer.timers.end(),
-                                      [window, id](const Timer& timer)
-                                      { return timer.window == window && timer.id == id; }),
-                       layer.timers.end());
-    return layer.timers.size() != before ? 1 : 0;
+    const size_t before = windowLayer.timers.size();
+    windowLayer.timers.erase(std::remove_if(windowLayer.timers.begin(), windowLayer.timers.end(),
+                                            [window, id](const Timer& timer)
+                                            { return timer.window == window && timer.id == id; }),
+                             windowLayer.timers.end());
+    return windowLayer.timers.size() != before ? 1 : 0;
 }
 
 std::int16_t GetAsyncKeyState(const int virtualKey)
@@ -779,17 +518,17 @@ std::int16_t GetAsyncKeyState(const int virtualKey)
     {
         return 0;
     }
-    return layer.keyHeld[static_cast<size_t>(virtualKey)] ? static_cast<std::int16_t>(0x8000) : 0;
+    return windowLayer.keyHeld[static_cast<size_t>(virtualKey)] ? static_cast<std::int16_t>(0x8000) : 0;
 }
 
 int ShowCursor(const BOOL show)
 {
-    layer.cursorCounter += show != 0 ? 1 : -1;
-    if (layer.sdlReady)
+    windowLayer.cursorCounter += show != 0 ? 1 : -1;
+    if (windowLayer.sdlReady)
     {
-        SDL_ShowCursor(layer.cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+        SDL_ShowCursor(windowLayer.cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
     }
-    return layer.cursorCounter;
+    return windowLayer.cursorCounter;
 }
 
 BOOL ClientToScreen(HWND window, POINT* point)
@@ -832,7 +571,7 @@ HWND SetCapture(HWND window)
 
 BOOL ReleaseCapture()
 {
-    if (layer.sdlReady)
+    if (windowLayer.sdlReady)
     {
         SDL_CaptureMouse(SDL_FALSE);
     }
@@ -943,36 +682,36 @@ HDROP MakeDrop(const char* const* paths, const int count)
 int PendingMessageCount()
 {
     PumpSdl();
-    return static_cast<int>(layer.queue.size()) + (layer.quitPending ? 1 : 0);
+    return static_cast<int>(windowLayer.queue.size()) + (windowLayer.quitPending ? 1 : 0);
 }
 
 void DiscardMessages()
 {
     PumpSdl();
-    for (const MSG& waiting : layer.queue)
+    for (const MSG& waiting : windowLayer.queue)
     {
         if (waiting.message == WM_DROPFILES)
         {
             delete reinterpret_cast<DropList*>(waiting.wParam);
         }
     }
-    layer.queue.clear();
-    layer.quitPending = false;
-    layer.quitCode = 0;
-    layer.timers.clear();
-    layer.keyHeld.fill(false);
+    windowLayer.queue.clear();
+    windowLayer.quitPending = false;
+    windowLayer.quitCode = 0;
+    windowLayer.timers.clear();
+    windowLayer.keyHeld.fill(false);
 }
 
 void ResetWindows()
 {
     DiscardMessages();
-    for (const std::unique_ptr<Window>& window : layer.windows)
+    for (const std::unique_ptr<Window>& window : windowLayer.windows)
     {
         SDL_DestroyWindow(window->sdl);
     }
-    layer.windows.clear();
-    layer.classes.clear();
-    layer.cursorCounter = 0;
+    windowLayer.windows.clear();
+    windowLayer.classes.clear();
+    windowLayer.cursorCounter = 0;
 }
 
 } // namespace test
