@@ -8,6 +8,7 @@ namespace
 {
 
 std::atomic<long> allocations{0};
+std::atomic<std::size_t> largest{0};
 
 } // namespace
 
@@ -16,9 +17,24 @@ long AllocationCount()
     return allocations.load();
 }
 
+std::size_t LargestAllocation()
+{
+    return largest.load();
+}
+
+void ResetLargestAllocation()
+{
+    largest = 0;
+}
+
 void* operator new(const std::size_t size)
 {
     ++allocations;
+    std::size_t seen = largest.load();
+    while (size > seen && !largest.compare_exchange_weak(seen, size))
+    {
+        // seen now holds what another thread put there; try again against it.
+    }
     void* memory = std::malloc(size == 0 ? 1 : size);
     if (memory == nullptr)
     {

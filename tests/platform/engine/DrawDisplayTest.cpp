@@ -137,6 +137,28 @@ protected:
         }
     }
 
+    // Draws a world of one geometry (taken over) under a full ambient light on a grey clear, and
+    // captures the frame.
+    void DrawLitWorld(Geometry* geometry, const char* name)
+    {
+        World* world = WorldCreate();
+        WorldAddGeometry(world, geometry);
+        GeometryDestroy(geometry);
+        Light* ambient = LightCreate(LIGHT_AMBIENT);
+        const RGBAReal fullLight{1.0f, 1.0f, 1.0f, 1.0f};
+        LightSetColor(ambient, &fullLight);
+        WorldAddLight(world, ambient);
+        Clear(RGBA{64, 64, 64, 0});
+        EXPECT_EQ(CameraBeginUpdate(camera), camera);
+        WorldRender(world);
+        CameraEndUpdate(camera);
+        Capture(name);
+        CameraShowRaster(camera, window, 0);
+        WorldRemoveLight(world, ambient);
+        LightDestroy(ambient);
+        WorldDestroy(world);
+    }
+
     // x from the left, y from the top.
     Pixel At(const int x, const int y) const
     {
@@ -340,22 +362,7 @@ Geometry* MakeFloor(const int cells, const float extent, const float y)
 
 TEST_F(DrawDisplayTest, WideWorldFloorIsDrawnToEveryEdgeOfTheView)
 {
-    Geometry* floor = MakeFloor(100, 4000.0f, -100.0f);
-
-    World* world = WorldCreate();
-    WorldAddGeometry(world, floor);
-    GeometryDestroy(floor);
-    Light* ambient = LightCreate(LIGHT_AMBIENT);
-    const RGBAReal fullLight{1.0f, 1.0f, 1.0f, 1.0f};
-    LightSetColor(ambient, &fullLight);
-    WorldAddLight(world, ambient);
-
-    Clear(RGBA{64, 64, 64, 0});
-    ASSERT_EQ(CameraBeginUpdate(camera), camera);
-    WorldRender(world);
-    CameraEndUpdate(camera);
-    Capture("wide_floor");
-    CameraShowRaster(camera, window, 0);
+    DrawLitWorld(MakeFloor(100, 4000.0f, -100.0f), "wide_floor");
 
     // The bottom row meets the floor 267 ahead; row 440 meets it about 1900 ahead, where the
     // screen's edges are about 950 to either side.
@@ -367,10 +374,6 @@ TEST_F(DrawDisplayTest, WideWorldFloorIsDrawnToEveryEdgeOfTheView)
     // Above the horizon (and so everything behind the camera) shows nothing of the floor.
     EXPECT_TRUE(Near(At(WIDTH / 2, 300), 64, 64, 64, 2)) << "above the horizon";
     EXPECT_TRUE(Near(At(0, 0), 64, 64, 64, 2)) << "top left corner";
-
-    WorldRemoveLight(world, ambient);
-    LightDestroy(ambient);
-    WorldDestroy(world);
 }
 
 // A world made in code may hold what no file may: a corner at NaN or infinity. Its large geometry
@@ -383,25 +386,8 @@ TEST_F(DrawDisplayTest, AWorldWithNonFiniteCornersStillDraws)
     GeometryGetVertices(floor)[20 * 41 + 20].x = NAN;
     GeometryGetVertices(floor)[100].z = INFINITY;
     GeometryUnlock(floor);
-    World* world = WorldCreate();
-    WorldAddGeometry(world, floor);
-    GeometryDestroy(floor);
-    Light* ambient = LightCreate(LIGHT_AMBIENT);
-    const RGBAReal fullLight{1.0f, 1.0f, 1.0f, 1.0f};
-    LightSetColor(ambient, &fullLight);
-    WorldAddLight(world, ambient);
-
-    Clear(RGBA{64, 64, 64, 0});
-    ASSERT_EQ(CameraBeginUpdate(camera), camera);
-    WorldRender(world);
-    CameraEndUpdate(camera);
-    Capture("non_finite_floor");
-    CameraShowRaster(camera, window, 0);
+    DrawLitWorld(floor, "non_finite_floor");
     EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT - 1), 255, 0, 0, 2)) << "bottom middle";
-
-    WorldRemoveLight(world, ambient);
-    LightDestroy(ambient);
-    WorldDestroy(world);
 }
 
 // A mirror destroyed in the middle of its update takes its update with it: the next draw has no
