@@ -55,9 +55,9 @@ TEST(KeyCodeTable, EveryRowOfTheUkTable)
 
 TEST(KeyCodeTable, TheKeyIndexComesFromTheScanCodeAndTheExtendedBit)
 {
-    EXPECT_EQ(ShellGetKeyIndex(win::test::MakeKeyLParam(0x48, true, false)), 200);
+    EXPECT_EQ(ShellGetKeyIndex(win::MakeKeyLParam(0x48, true, false)), 200);
     EXPECT_EQ(KeyCodeTable[200], KEY_UP);
-    EXPECT_EQ(ShellGetKeyIndex(win::test::MakeKeyLParam(0x48, false, true)), 72);
+    EXPECT_EQ(ShellGetKeyIndex(win::MakeKeyLParam(0x48, false, true)), 72);
     EXPECT_EQ(KeyCodeTable[72], KEY_PADUP);
 }
 
@@ -99,7 +99,7 @@ TEST(KeyCodeTable, SdlKeysReachTheCodesAPlayerExpects)
         int scanCode = 0;
         bool extended = false;
         ASSERT_TRUE(win::ScancodeToSet1(entry.scancode, &scanCode, &extended)) << entry.scancode;
-        const int index = ShellGetKeyIndex(win::test::MakeKeyLParam(scanCode, extended, false));
+        const int index = ShellGetKeyIndex(win::MakeKeyLParam(scanCode, extended, false));
         EXPECT_EQ(KeyCodeTable[index], entry.code) << SDL_GetScancodeName(entry.scancode);
     }
 }

@@ -137,7 +137,7 @@ protected:
     static void PostKey(const win::UINT message, const int scanCode, const win::WPARAM virtualKey,
                         const bool repeat = false)
     {
-        Post(message, virtualKey, win::test::MakeKeyLParam(scanCode, false, repeat));
+        Post(message, virtualKey, win::MakeKeyLParam(scanCode, false, repeat));
     }
 
     static std::vector<Recorded> Events(const int event)
@@ -210,7 +210,7 @@ TEST_F(ProgramTest, SystemKeysReachTheKeyboardButNeverTheDefaultProcessing)
     PostKey(win::WM_SYSKEYDOWN, 1, win::VK_ESCAPE);
     PostKey(win::WM_SYSKEYUP, 1, win::VK_ESCAPE);
     // Alt+F4: the default processing would close the window.
-    Post(win::WM_SYSKEYDOWN, 0x73, win::test::MakeKeyLParam(62, false, false) | (1 << 29));
+    Post(win::WM_SYSKEYDOWN, 0x73, win::MakeKeyLParam(62, false, false) | (1 << 29));
     onFrame = [](const int frame)
     {
         if (frame == 2)
@@ -230,9 +230,9 @@ TEST_F(ProgramTest, SystemKeysReachTheKeyboardButNeverTheDefaultProcessing)
 
 TEST_F(ProgramTest, SizesRaiseCameraSizeOnlyWhileTheEngineRunsAndNeverForZero)
 {
-    Post(win::WM_SIZE, 1, win::test::MakePointLParam(0, 0));
-    Post(win::WM_SIZE, 0, win::test::MakePointLParam(800, 0));
-    Post(win::WM_SIZE, 0, win::test::MakePointLParam(800, 600));
+    Post(win::WM_SIZE, 1, win::MakePointLParam(0, 0));
+    Post(win::WM_SIZE, 0, win::MakePointLParam(800, 0));
+    Post(win::WM_SIZE, 0, win::MakePointLParam(800, 600));
     Post(win::WM_CLOSE, 0, 0);
     EXPECT_EQ(Run(), 0);
     // The size sent while the window was made came before the engine ran and raised nothing.
@@ -252,13 +252,13 @@ TEST_F(ProgramTest, SizesRaiseCameraSizeOnlyWhileTheEngineRunsAndNeverForZero)
 
 TEST_F(ProgramTest, MouseMovesRecordFirstAndIgnoreTheInactiveWindow)
 {
-    Post(win::WM_MOUSEMOVE, 0, win::test::MakePointLParam(100, 100));
-    Post(win::WM_MOUSEMOVE, 0, win::test::MakePointLParam(110, 105));
+    Post(win::WM_MOUSEMOVE, 0, win::MakePointLParam(100, 100));
+    Post(win::WM_MOUSEMOVE, 0, win::MakePointLParam(110, 105));
     Post(win::WM_ACTIVATE, 0, 0);
-    Post(win::WM_MOUSEMOVE, 0, win::test::MakePointLParam(300, 300));
+    Post(win::WM_MOUSEMOVE, 0, win::MakePointLParam(300, 300));
     Post(win::WM_ACTIVATE, 1, 0);
-    Post(win::WM_MOUSEMOVE, 0, win::test::MakePointLParam(120, 100));
-    Post(win::WM_LBUTTONDOWN, win::MK_SHIFT, win::test::MakePointLParam(-5, 7));
+    Post(win::WM_MOUSEMOVE, 0, win::MakePointLParam(120, 100));
+    Post(win::WM_LBUTTONDOWN, win::MK_SHIFT, win::MakePointLParam(-5, 7));
     Post(win::WM_LBUTTONUP, 0, 0);
     Post(win::WM_MOUSEWHEEL, static_cast<win::WPARAM>(0xFF88u) << 16, 0);
     // Esc ends the loop at once, before the cursor placement's own move arrives.

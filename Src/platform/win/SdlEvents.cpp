@@ -75,7 +75,7 @@ void TranslateKey(const SDL_KeyboardEvent& key, Window* window)
     const bool system = (key.keysym.mod & KMOD_ALT) != 0 || key.keysym.scancode == SDL_SCANCODE_F10 ||
                         key.keysym.scancode == SDL_SCANCODE_LALT || key.keysym.scancode == SDL_SCANCODE_RALT;
     const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    LPARAM lParam = test::MakeKeyLParam(scanCode, extended, !down || key.repeat != 0);
+    LPARAM lParam = MakeKeyLParam(scanCode, extended, !down || key.repeat != 0);
     if ((key.keysym.mod & KMOD_ALT) != 0)
     {
         lParam |= static_cast<LPARAM>(1u << 29);
@@ -174,8 +174,7 @@ void TranslateSdlEvent(const SDL_Event& event)
             TranslateKey(event.key, WindowOfSdl(event.key.windowID));
             break;
         case SDL_MOUSEMOTION:
-            Post(window, WM_MOUSEMOVE, MouseKeyFlags(),
-                 test::MakePointLParam(event.motion.x, event.motion.y));
+            Post(window, WM_MOUSEMOVE, MouseKeyFlags(), MakePointLParam(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -192,7 +191,7 @@ void TranslateSdlEvent(const SDL_Event& event)
             }
             if (message != 0)
             {
-                Post(window, message, MouseKeyFlags(), test::MakePointLParam(event.button.x, event.button.y));
+                Post(window, message, MouseKeyFlags(), MakePointLParam(event.button.x, event.button.y));
             }
             break;
         }

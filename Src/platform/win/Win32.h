@@ -229,6 +229,11 @@ int Random();
 // whole and is left out, with a line on the error stream (the program's name becomes an empty word).
 void SetCommandLine(int argc, const char* const* argv);
 
+// The parameter words of key and mouse messages as the layer posts them: a key's repeat count 1,
+// scan code, extended bit and previous-state bit; a point's x and y in client pixels.
+LPARAM MakeKeyLParam(int scanCode, bool extended, bool repeat);
+LPARAM MakePointLParam(int x, int y);
+
 // The window as the drawing layer needs it (an SDL_Window*); null for a null handle.
 void* GetNativeWindow(HWND window);
 bool IsWindowFocused(HWND window);

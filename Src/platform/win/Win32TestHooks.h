@@ -7,14 +7,12 @@
 namespace win
 {
 
-// Hooks for tests: the clock, held keys, and the messages the layer would post for them.
+// Hooks for tests: the clock, held keys, and dropped files.
 namespace test
 {
 void SetClock(std::function<DWORD()> clock);
 void SetKeyHeld(int virtualKey, bool held);
 void SetInteractive(int interactive); // -1 automatic, 0 never modal, 1 modal
-LPARAM MakeKeyLParam(int scanCode, bool extended, bool repeat);
-LPARAM MakePointLParam(int x, int y);
 HDROP MakeDrop(const char* const* paths, int count);
 // The current directory GetCurrentDirectory reports (null: the real one), and the drives
 // GetLogicalDrives reports (a bit per drive from A:; each of the given type).

@@ -641,14 +641,6 @@ bool IsWindowFocused(HWND window)
     return target != nullptr && (SDL_GetWindowFlags(target->sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
-namespace test
-{
-
-void SetKeyHeld(const int virtualKey, const bool held)
-{
-    SetHeld(virtualKey, held);
-}
-
 LPARAM MakeKeyLParam(const int scanCode, const bool extended, const bool repeat)
 {
     std::uint32_t bits = 1; // repeat count
@@ -667,6 +659,14 @@ LPARAM MakeKeyLParam(const int scanCode, const bool extended, const bool repeat)
 LPARAM MakePointLParam(const int x, const int y)
 {
     return MakeSize(x, y);
+}
+
+namespace test
+{
+
+void SetKeyHeld(const int virtualKey, const bool held)
+{
+    SetHeld(virtualKey, held);
 }
 
 HDROP MakeDrop(const char* const* paths, const int count)

@@ -79,7 +79,7 @@ TEST_F(WindowLayerTest, CreationRunsTheProcedureWithCreateAndTheClientSize)
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].message, win::WM_CREATE);
     EXPECT_EQ(seen[1].message, win::WM_SIZE);
-    EXPECT_EQ(seen[1].lParam, win::test::MakePointLParam(640, 480));
+    EXPECT_EQ(seen[1].lParam, win::MakePointLParam(640, 480));
     win::RECT client;
     EXPECT_EQ(win::GetClientRect(second, &client), 1);
     EXPECT_EQ(client.right, 640);
@@ -227,9 +227,9 @@ TEST_F(WindowLayerTest, SdlMouseEventsBecomeMouseMessagesAtTheirPoint)
         int wheelDelta; // the high word of wParam, signed
     };
     const Expected expected[] = {
-        {win::WM_MOUSEMOVE, win::test::MakePointLParam(300, 200), 0},
-        {win::WM_LBUTTONDOWN, win::test::MakePointLParam(10, 20), 0},
-        {win::WM_RBUTTONUP, win::test::MakePointLParam(10, 20), 0},
+        {win::WM_MOUSEMOVE, win::MakePointLParam(300, 200), 0},
+        {win::WM_LBUTTONDOWN, win::MakePointLParam(10, 20), 0},
+        {win::WM_RBUTTONUP, win::MakePointLParam(10, 20), 0},
         {win::WM_MOUSEWHEEL, 0, 120},
         {win::WM_MOUSEWHEEL, 0, -120},
         {win::WM_MOUSEWHEEL, 0, -240},
@@ -256,7 +256,7 @@ TEST_F(WindowLayerTest, AResizeBecomesASizeMessageOfTheNewClientArea)
     }
     ASSERT_EQ(sizes.size(), 1u);
     EXPECT_EQ(sizes[0].wParam, 0u);
-    EXPECT_EQ(sizes[0].lParam, win::test::MakePointLParam(800, 600));
+    EXPECT_EQ(sizes[0].lParam, win::MakePointLParam(800, 600));
 }
 
 // SDL hands each dropped path over in its own event, between a begin and a complete (or alone, from
