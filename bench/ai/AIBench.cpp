@@ -32,7 +32,6 @@ private:
 // Path queries between every pair of the default level's area centroids, in turn.
 void BM_GetPathDefaultAreas(benchmark::State& state)
 {
-    LogFolder logs;
     ai_level::DefaultLevel level;
     Pathfinder& pathfinder = level.ai.pathfinder;
     std::vector<V3d> centroids;
@@ -124,7 +123,6 @@ BENCHMARK(BM_GetPathGrid)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosec
 // camera culls the walkers, so every free bot is served: more than the game's frame asks.
 void BM_AIUpdateDefaultLevel(benchmark::State& state)
 {
-    LogFolder logs;
     ai_level::DefaultLevel level;
     const V3d beat{-600, 0, 2100};
     for (auto _ : state)

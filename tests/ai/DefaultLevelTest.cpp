@@ -1,5 +1,4 @@
 #include "DefaultLevel.h"
-#include "AIFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,6 @@
 namespace
 {
 
-using ai_fixtures::EnteredFolder;
 using ai_level::DefaultLevel;
 
 constexpr float DT = 1.0f / 60.0f;
@@ -18,12 +16,12 @@ constexpr float DT = 1.0f / 60.0f;
 class DefaultLevelRun : public ::testing::Test
 {
 protected:
-    EnteredFolder folder;
     DefaultLevel level;
 };
 
 TEST_F(DefaultLevelRun, EveryRouteIsThreadedThroughTheAreas)
 {
+    ASSERT_TRUE(level.loaded);
     ASSERT_TRUE(level.areasLoaded);
     ASSERT_EQ(level.ai.pathfinder.areas.size(), 7u);
     ASSERT_EQ(level.ai.routes.size(), level.routesInFile.size());
@@ -48,6 +46,7 @@ TEST_F(DefaultLevelRun, EveryRouteIsThreadedThroughTheAreas)
 
 TEST_F(DefaultLevelRun, PursuersArrestPartOfTheChainAndLeadItToAHoldingPen)
 {
+    ASSERT_TRUE(level.loaded);
     std::vector<Actor*> pursuers;
     for (Actor* bot : level.ai.bots)
     {
@@ -59,12 +58,13 @@ TEST_F(DefaultLevelRun, PursuersArrestPartOfTheChainAndLeadItToAHoldingPen)
     ASSERT_EQ(pursuers.size(), 2u);
     const std::set<int> pens = {level.ai.pathfinder.areas[2].id, level.ai.pathfinder.areas[4].id};
 
-    // The player walks the chain up to the pursuers' beat and keeps it there.
+    // The player walks the chain up to the pursuers' beat and keeps it there, for a minute: the
+    // level's walls make the way to a pen a long one.
     const V3d beat{-600, 0, 2100};
     std::vector<int> previous(pursuers.size(), PATROL);
     std::vector<std::set<int>> seen(pursuers.size());
     std::vector<int> releasedIn;
-    for (int frame = 0; frame < 60 * 32; ++frame)
+    for (int frame = 0; frame < 60 * 60; ++frame)
     {
         level.SteerPlayerToward(beat, DT);
         level.PlayFrame(DT);
