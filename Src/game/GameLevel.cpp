@@ -40,8 +40,8 @@ struct MirrorPlacement
 };
 
 constexpr float MIRROR_TURN = -90.0f;
-constexpr MirrorPlacement PUDDLE{"./models/puddle.dff", V3d{1.0f, 0.0f, 0.0f}, V3d{-175.0f, 1.0f, 1750.0f}, 60,
-                                 MIRROR_AXIS_Y};
+constexpr MirrorPlacement PUDDLE{"./models/puddle.dff", V3d{1.0f, 0.0f, 0.0f}, V3d{-175.0f, 1.0f, 1750.0f},
+                                 60, MIRROR_AXIS_Y};
 constexpr MirrorPlacement SMALL_MIRROR{"./models/mirrorSmall.dff", V3d{0.0f, 1.0f, 0.0f},
                                        V3d{255.0f, 172.33f, 2300.323f}, 250, MIRROR_AXIS_X};
 constexpr MirrorPlacement LARGE_MIRROR{"./models/mirrorLarge.dff", V3d{0.0f, 1.0f, 0.0f},

@@ -104,7 +104,8 @@ void Game::PickUpActors(Actor* centre)
             continue;
         }
         const float reach = actor->radius + centre->radius;
-        if (!(HorizontalDistanceSquared(actor->GetPosition(), middle) < reach * reach + PICKUP_REACH_SQUARED_BONUS))
+        if (!(HorizontalDistanceSquared(actor->GetPosition(), middle) <
+              reach * reach + PICKUP_REACH_SQUARED_BONUS))
         {
             continue;
         }

@@ -76,7 +76,8 @@ public:
         {
             auto* member = new Actor();
             member->Init(game.world, kind, game.assets->CloneActorClump(kind),
-                         V3d{start.x, 0.0f, start.z - 40.0f * static_cast<float>(kind)}, V3d{0.0f, 0.0f, 1.0f}, 0);
+                         V3d{start.x, 0.0f, start.z - 40.0f * static_cast<float>(kind)},
+                         V3d{0.0f, 0.0f, 1.0f}, 0);
             game.actors.push_back(member);
             game.physics->CreateActorController(member);
             playerChain->AddActor(member, 0);

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 using ::testing::ElementsAre;
@@ -44,12 +45,15 @@ public:
         return chain;
     }
 
-    template <typename Effect> int CountEffects() const
+    // Effects of exactly that kind: a pick-up is a break effect of its own kind.
+    template <typename Effect>
+    int CountEffects() const
     {
         int count = 0;
         for (const auto& effect : game->effects->GetEffects())
         {
-            count += typeid(*effect) == typeid(Effect) ? 1 : 0;
+            const ParticleEffect& running = *effect;
+            count += typeid(running) == typeid(Effect) ? 1 : 0;
         }
         return count;
     }
@@ -223,7 +227,8 @@ TEST(PickUpActors, TouchingAnAiChainFreesOnlyALeaderThatIsNoPursuer)
 class Cuts : public Rules
 {
 public:
-    ::Chain* MakePursuerChain(const float z, const int members, const int leaderKind = ACTOR_KIND_ARRESTER) const
+    ::Chain* MakePursuerChain(const float z, const int members,
+                              const int leaderKind = ACTOR_KIND_ARRESTER) const
     {
         Actor* pursuer = AddActor(leaderKind, At(200.0f, z));
         std::vector<Actor*> held;
@@ -330,7 +335,8 @@ TEST(BreakOverstretchedChains, ThePlayersChainBreaksAtItsFirstOverstretchedLinkW
     {
         EXPECT_EQ(gone->isFree, 1);
     }
-    EXPECT_EQ(rules.game->physics->controllers.size(), 5u + 2u) << "the split's links went with their controllers";
+    EXPECT_EQ(rules.game->physics->controllers.size(), 5u + 2u)
+        << "the split's links went with their controllers";
     ASSERT_EQ(rules.game->effects->GetEffects().size(), 1u);
     const auto* burst = dynamic_cast<const BreakEffect*>(rules.game->effects->GetEffects().front().get());
     ASSERT_NE(burst, nullptr);
@@ -355,7 +361,8 @@ TEST(BreakOverstretchedChains, AiChainsBreakOnceEachAndOneBrokenDownToItsLeaderG
     Actor* kept = rules.AddActor(1, Rules::At(400.0f, -40.0f));
     Actor* lost = rules.AddActor(1, Rules::At(400.0f, -240.0f));
     ::Chain* second = rules.MakeAiChain(secondPursuer, {kept, lost});
-    ::Chain* whole = rules.MakeAiChain(rules.AddActor(ACTOR_KIND_ARRESTER, Rules::At(800.0f, 0.0f)), {rules.AddActor(1, Rules::At(800.0f, -40.0f))});
+    ::Chain* whole = rules.MakeAiChain(rules.AddActor(ACTOR_KIND_ARRESTER, Rules::At(800.0f, 0.0f)),
+                                       {rules.AddActor(1, Rules::At(800.0f, -40.0f))});
     const V3d firstHold = first->links[0]->GetPosition();
     const V3d secondHold = second->links[1]->GetPosition();
     rules.backend.calls.clear();
@@ -371,7 +378,7 @@ TEST(BreakOverstretchedChains, AiChainsBreakOnceEachAndOneBrokenDownToItsLeaderG
     EXPECT_EQ(whole->actors.size(), 2u);
     EXPECT_EQ(rules.CountEffects<BreakEffect>(), 2);
     EXPECT_THAT(rules.PlayedSamples(), ElementsAre(Rules::SampleAt(GAME_SOUND_CHAIN_BREAK, firstHold),
-                                             Rules::SampleAt(GAME_SOUND_CHAIN_BREAK, secondHold)));
+                                                   Rules::SampleAt(GAME_SOUND_CHAIN_BREAK, secondHold)));
 }
 
 } // namespace

@@ -189,15 +189,17 @@ public:
     static std::string SampleAt(const int soundId, const V3d& where)
     {
         char text[96] = {};
-        std::snprintf(text, sizeof(text), "%u@%g,%g,%g", GAME_SOUND_HANDLE + static_cast<std::uint32_t>(soundId),
-                      static_cast<double>(where.x), static_cast<double>(where.y), static_cast<double>(where.z));
+        std::snprintf(text, sizeof(text), "%u@%g,%g,%g",
+                      GAME_SOUND_HANDLE + static_cast<std::uint32_t>(soundId), static_cast<double>(where.x),
+                      static_cast<double>(where.y), static_cast<double>(where.z));
         return text;
     }
 
     // The content of SmallContent in the data folder, and the model bank read from it.
     void WriteSmallContent(const SmallContent& content = SmallContent()) const
     {
-        const auto writeModel = [this](const std::string& relative, const V3d& low, const V3d& high) {
+        const auto writeModel = [this](const std::string& relative, const V3d& low, const V3d& high)
+        {
             Clump* clump = fixtures::MakeBoxClump(low, high);
             ClumpWrite(clump, folder.Write(relative, "").c_str());
             ClumpDestroy(clump);

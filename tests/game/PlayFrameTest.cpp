@@ -79,7 +79,7 @@ TEST(PlayFrame, TheCameraLooksFurtherDownLongerChainsFromHigherStandsAndTheListe
         std::size_t length;
         std::size_t member;
         float standHeight;
-    } rows[] = {{1, 0, 400.0f},  {4, 0, 600.0f},   {5, 1, 650.0f},   {9, 1, 850.0f},  {10, 2, 900.0f},
+    } rows[] = {{1, 0, 400.0f},   {4, 0, 600.0f},   {5, 1, 650.0f},   {9, 1, 850.0f},  {10, 2, 900.0f},
                 {14, 2, 1100.0f}, {15, 3, 1150.0f}, {20, 3, 1400.0f}, {21, 0, 1450.0f}};
     for (const auto& row : rows)
     {

@@ -77,9 +77,11 @@ TEST(RaceGate, TheStartLineOpensTheDoorsGoingBackAbortsWithOneClosingStepAndCros
     EXPECT_EQ(game.raceWon, 0);
     const V3d halfShut = level.DoorA();
     EXPECT_NEAR(Distance(halfShut, game.doorAOpen), 50.0f, 1e-3f);
-    EXPECT_NEAR(Distance(halfShut, game.doorAClosed), Distance(game.doorAOpen, game.doorAClosed) - 50.0f, 1e-3f);
+    EXPECT_NEAR(Distance(halfShut, game.doorAClosed), Distance(game.doorAOpen, game.doorAClosed) - 50.0f,
+                1e-3f);
     level.Frame(381.0f);
-    EXPECT_TRUE(SamePoint(level.DoorA(), halfShut)) << "an aborted race's doors stay where the one step left them";
+    EXPECT_TRUE(SamePoint(level.DoorA(), halfShut))
+        << "an aborted race's doors stay where the one step left them";
 
     level.Frame(1000.0f);
     EXPECT_EQ(game.raceRunning, 1);
@@ -173,7 +175,8 @@ TEST(LevelEnd, TheEndLineEndsTheLevelWonOnlyAfterAWonRaceAndResetsItAfterFiveSec
         {"after a won race", {1000.0f, 4600.0f}, 1},
         {"after a timed-out race", {1000.0f, 1000.0f}, 0},
         {"placed past the end line: the race starts and is won first", {}, 1},
-        {"won, back behind the start line, then the new race timed out", {1000.0f, 4600.0f, 300.0f, 1000.0f, 1000.0f},
+        {"won, back behind the start line, then the new race timed out",
+         {1000.0f, 4600.0f, 300.0f, 1000.0f, 1000.0f},
          0},
     };
     for (const auto& row : rows)
