@@ -46,11 +46,12 @@ void BM_SeparateActorsCrowd(benchmark::State& state)
     test.MakePhysics();
     const int count = static_cast<int>(state.range(0));
     const auto spacing = static_cast<float>(state.range(1));
+    constexpr int ROW_LENGTH = 20;
     for (int i = 0; i < count; ++i)
     {
-        const auto column = static_cast<float>(i % 20);
-        const auto row = static_cast<float>(i / 20);
-        test.AddActor(1, V3d{spacing * column, 45.0f, spacing * row});
+        const int row = i / ROW_LENGTH;
+        const int column = i - row * ROW_LENGTH;
+        test.AddActor(1, V3d{spacing * static_cast<float>(column), 45.0f, spacing * static_cast<float>(row)});
     }
     for (auto _ : state)
     {
