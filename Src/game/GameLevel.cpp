@@ -14,15 +14,15 @@
 namespace
 {
 
-// The player's leader starts at the west end of the level, facing north, on route 0 (it never walks
-// one: the player steers it).
+// The player's leader starts in the first hall facing along +z, on route 0 (it never walks one: the
+// player steers it).
 constexpr V3d LEADER_START{-2280.0f, 50.0f, 1700.0f};
 constexpr V3d LEADER_FACING{0.0f, 0.0f, 1.0f};
 constexpr int LEADER_ROUTE = 0;
 
 constexpr const char* AREA_LIST_PATH = "Data\\AreaList.txt";
 
-// The race doors: where they stand shut and where they stand open, turned to face the race's way.
+// The race doors: where they stand shut and where they stand open; both are turned by the same yaw.
 constexpr V3d DOOR_A_CLOSED{5036.417f, 201.959f, -4692.466f};
 constexpr V3d DOOR_A_OPEN{4897.267f, 201.959f, -5058.452f};
 constexpr V3d DOOR_B_CLOSED{5207.293f, 201.959f, -4243.038f};

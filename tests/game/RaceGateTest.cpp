@@ -90,16 +90,33 @@ TEST(RaceGate, TheStartLineOpensTheDoorsGoingBackAbortsWithOneClosingStepAndCros
     EXPECT_TRUE(SamePoint(level.DoorA(), game.doorAOpen));
 }
 
-TEST(RaceGate, PassingTheDoorsWithTimeLeftWinsAndTheDoorsStayOpen)
+TEST(RaceGate, PassingTheDoorsWinsOnlyWithTimeLeftAndTheDoorsStayOpen)
 {
+    const struct
+    {
+        const char* why;
+        float countdownBefore; // this frame's dt comes off first
+        std::uint8_t won;
+        float countdownAfter;
+    } rows[] = {{"0.2 s left", 0.3f, 1, -1.0f}, {"no time left: neither a win nor a time-out", DT, 0, 0.0f}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.why);
+        const RaceLevel level;
+        const Game& game = *level.game;
+        level.Frame(1000.0f);
+        level.game->raceCountdown = row.countdownBefore;
+        level.Frame(4500.5f);
+        EXPECT_EQ(game.raceWon, row.won);
+        EXPECT_EQ(game.raceCountdown, row.countdownAfter);
+        EXPECT_TRUE(SamePoint(level.DoorA(), game.doorAOpen));
+    }
+
+    // A won race runs on: the result shows while the countdown falls to -5.
     const RaceLevel level;
     const Game& game = *level.game;
-    level.Frame(1000.0f);
-    level.game->raceCountdown = 0.3f;
     level.Frame(4500.5f);
-    EXPECT_EQ(game.raceWon, 1);
-    EXPECT_EQ(game.raceCountdown, -1.0f);
-    // The race runs on: the result shows while the countdown falls to -5.
+    ASSERT_EQ(game.raceWon, 1);
     for (int frame = 0; frame < 40; ++frame)
     {
         level.Frame(4500.5f);
@@ -107,18 +124,6 @@ TEST(RaceGate, PassingTheDoorsWithTimeLeftWinsAndTheDoorsStayOpen)
     EXPECT_EQ(game.raceRunning, 1);
     EXPECT_EQ(game.raceWon, 1);
     EXPECT_NEAR(game.raceCountdown, -5.0f, 1e-4f);
-    EXPECT_TRUE(SamePoint(level.DoorA(), game.doorAOpen));
-}
-
-TEST(RaceGate, NoTimeLeftIsNeitherAWinNorATimeOut)
-{
-    const RaceLevel level;
-    const Game& game = *level.game;
-    level.Frame(1000.0f);
-    level.game->raceCountdown = DT;
-    level.Frame(4500.5f);
-    EXPECT_EQ(game.raceCountdown, 0.0f);
-    EXPECT_EQ(game.raceWon, 0);
     EXPECT_TRUE(SamePoint(level.DoorA(), game.doorAOpen));
 }
 
