@@ -14,7 +14,7 @@
 namespace
 {
 
-// The player's leader starts in the first hall facing along +z, on route 0 (it never walks one: the
+// The player's leader starts in the start hall facing along +z, on route 0 (it never walks one: the
 // player steers it).
 constexpr V3d LEADER_START{-2280.0f, 50.0f, 1700.0f};
 constexpr V3d LEADER_FACING{0.0f, 0.0f, 1.0f};
