@@ -1,5 +1,5 @@
 # add_fuzz_target(<name> SOURCES <files...> [READERS <files...>] LIBS <targets...> [SEEDS <patterns...>]
-#                 [INCLUDES <folders...>] [SLOW_INPUTS])
+#                 [INCLUDES <folders...>] [DEFINITIONS <definitions...>] [SLOW_INPUTS])
 # One fuzz target for a reader of outside input, built the same way for every reader.
 #   SOURCES  the target's own files: LLVMFuzzerTestOneInput and FuzzSeeds(), its synthetic seeds
 #            (tests/support/FuzzDriver.h).
@@ -10,6 +10,7 @@
 #   SEEDS    glob patterns of files of the built content, relative to build/data/ (or absolute):
 #            seeds beside the synthetic ones.
 #   INCLUDES  include folders of SOURCES beyond tests/ and what LIBS give.
+#   DEFINITIONS  compile definitions of SOURCES, for one source serving several targets.
 #   SLOW_INPUTS  each input goes through files or the audio device: the quick test runs fewer inputs
 #            (200 mutations a seed on the driver instead of 2000, 2000 libFuzzer runs instead of
 #            100000).
@@ -24,7 +25,7 @@
 add_custom_target(fuzz_targets)
 
 function(add_fuzz_target name)
-    cmake_parse_arguments(FUZZ "SLOW_INPUTS" "" "SOURCES;READERS;LIBS;SEEDS;INCLUDES" ${ARGN})
+    cmake_parse_arguments(FUZZ "SLOW_INPUTS" "" "SOURCES;READERS;LIBS;SEEDS;INCLUDES;DEFINITIONS" ${ARGN})
     set(runs 100000)
     set(mutations)
     if(FUZZ_SLOW_INPUTS)
@@ -49,6 +50,7 @@ function(add_fuzz_target name)
         add_executable(${name}_seeds ${FUZZ_SOURCES} ${support}/FuzzSeedWriter.cpp ${support}/FuzzSeedFiles.cpp)
         target_include_directories(${name}_seeds PRIVATE ${PROJECT_SOURCE_DIR}/tests ${FUZZ_INCLUDES})
         target_link_libraries(${name}_seeds PRIVATE ${FUZZ_LIBS})
+        target_compile_definitions(${name}_seeds PRIVATE ${FUZZ_DEFINITIONS})
         add_dependencies(fuzz_targets ${name}_seeds)
 
         set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
@@ -66,6 +68,7 @@ function(add_fuzz_target name)
     endif()
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${FUZZ_INCLUDES})
     target_link_libraries(${name} PRIVATE ${FUZZ_LIBS})
+    target_compile_definitions(${name} PRIVATE ${FUZZ_DEFINITIONS})
     add_dependencies(fuzz_targets ${name})
     if(patterns)
         add_dependencies(${name} game_data)
