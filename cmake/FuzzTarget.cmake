@@ -59,9 +59,8 @@ function(add_fuzz_target name)
         add_test(NAME ${name} COMMAND ${name} -runs=${runs} -max_len=4096 ${corpus})
         set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_corpus)
 
-        list(JOIN patterns ";" joined)
         set_property(GLOBAL APPEND_STRING PROPERTY VEXA_FUZZ_TARGETS
-            "${name}\t$<TARGET_FILE:${name}>\t$<TARGET_FILE:${name}_seeds>\t${joined}\n")
+            "${name}\t$<TARGET_FILE:${name}>\t$<TARGET_FILE:${name}_seeds>\t${patterns}\n")
     else()
         add_executable(${name} ${FUZZ_SOURCES} ${support}/FuzzDriver.cpp ${support}/FuzzSeedFiles.cpp)
         add_test(NAME ${name} COMMAND ${name} ${mutations} ${patterns})
