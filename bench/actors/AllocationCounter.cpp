@@ -43,6 +43,20 @@ void* operator new(const std::size_t size)
     return memory;
 }
 
+// libFuzzer allocates without exceptions; this form must come from here too, or the sanitizer's own
+// would hand out memory that the delete below frees as if it were ours.
+void* operator new(const std::size_t size, const std::nothrow_t& /*tag*/) noexcept
+{
+    try
+    {
+        return operator new(size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
 void operator delete(void* memory) noexcept
 {
     std::free(memory);

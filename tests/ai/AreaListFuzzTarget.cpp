@@ -2,7 +2,6 @@
 // search and the route refining must end without a fault. A walk or search that never ends fails the
 // run by its time limit.
 #include "ai/Pathfinder.h"
-#include "platform/files/WordReader.h"
 #include "support/FuzzDriver.h"
 #include "support/TempDirectory.h"
 
@@ -31,17 +30,11 @@ FuzzBytes Bytes(const std::string& text)
 
 std::vector<FuzzBytes> FuzzSeeds()
 {
-    std::vector<FuzzBytes> seeds;
-    std::string level;
-    if (WordReader::LoadText(std::string(GAME_DATA_DIR) + "/DATA/AreaList.txt", level))
-    {
-        seeds.push_back(Bytes(level));
-    }
-    // Duplicate ids, a neighbour without a portal, portals at the origin, a point on a shared edge.
-    seeds.push_back(Bytes("id=1\npolygon=0,0,0;10,0,0;10,0,10;0,0,10\nn=2;3;2\np=10,0,5;0,0,0\nr=3;1;2\n"
-                          "==id=2=\npolygon=10,0,0;20,0,0;20,0,10;10,0,10\nn=1\np=0,0,0\nr=1e3\r\n"
-                          "id=2\npolygon=;1,2;20,0,0;30,0,0;30,0,10\nn=;;\np=20,0,5\nr=5,7\n"));
-    return seeds;
+    // Beside the default level's list: duplicate ids, a neighbour without a portal, portals at the
+    // origin, a point on a shared edge.
+    return {Bytes("id=1\npolygon=0,0,0;10,0,0;10,0,10;0,0,10\nn=2;3;2\np=10,0,5;0,0,0\nr=3;1;2\n"
+                  "==id=2=\npolygon=10,0,0;20,0,0;20,0,10;10,0,10\nn=1\np=0,0,0\nr=1e3\r\n"
+                  "id=2\npolygon=;1,2;20,0,0;30,0,0;30,0,10\nn=;;\np=20,0,5\nr=5,7\n")};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, const std::size_t size)

@@ -4,8 +4,6 @@
 #include "level/AssetListReader.h"
 #include "level/DynObjProperties.h"
 #include "level/LevelFileReader.h"
-#include "platform/files/PathResolver.h"
-#include "platform/files/WordReader.h"
 #include "support/FuzzDriver.h"
 
 #include <cstdlib>
@@ -91,14 +89,10 @@ void ReadFuzzedFile(const std::string& text)
 
 } // namespace
 
+// The default level's own file is the seed, from the built content.
 std::vector<FuzzBytes> FuzzSeeds()
 {
-    std::string text;
-    if (!WordReader::LoadText(files::ResolvePath(std::string(GAME_DATA_DIR) + "/" + fuzzedFile), text))
-    {
-        return {};
-    }
-    return {FuzzBytes(text.begin(), text.end())};
+    return {};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, const std::size_t size)

@@ -1,11 +1,18 @@
 #include "support/FuzzDriver.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace
 {
 
-constexpr int MUTATIONS_PER_SEED = 2000;
+constexpr long DEFAULT_MUTATIONS_PER_SEED = 2000;
+const char* const MUTATIONS_OPTION = "--mutations=";
+// Every cut of a seed is fed, so the work grows with the square of its size: larger content files are
+// left to libFuzzer.
+constexpr std::size_t MAX_SEED_FILE_SIZE = 4096;
 
 // xorshift: the same inputs on every run.
 struct Mutator
@@ -70,9 +77,33 @@ void Feed(const FuzzBytes& bytes)
 
 } // namespace
 
-int main()
+// The arguments are glob patterns of content files to use as seeds beside the target's own, and
+// --mutations=<n>, the mutated inputs made from each seed.
+int main(int argc, char** argv)
 {
-    const std::vector<FuzzBytes> seeds = FuzzSeeds();
+    long mutationsPerSeed = DEFAULT_MUTATIONS_PER_SEED;
+    std::vector<std::string> patterns;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        if (argument.rfind(MUTATIONS_OPTION, 0) == 0)
+        {
+            mutationsPerSeed = std::strtol(argument.c_str() + std::strlen(MUTATIONS_OPTION), nullptr, 10);
+            continue;
+        }
+        patterns.push_back(argument);
+    }
+    std::vector<FuzzBytes> seeds = FuzzSeeds();
+    const std::size_t synthetic = seeds.size();
+    const FuzzSeedFiles content = ReadFuzzSeedFiles(patterns, MAX_SEED_FILE_SIZE);
+    for (const std::string& pattern : content.unmatched)
+    {
+        std::fprintf(stderr, "no content seed matches %s\n", pattern.c_str());
+    }
+    for (const FuzzSeedFile& file : content.files)
+    {
+        seeds.push_back(file.bytes);
+    }
     Mutator mutator;
     std::size_t inputs = 0;
     for (const FuzzBytes& seed : seeds)
@@ -82,7 +113,7 @@ int main()
             Feed(FuzzBytes(seed.begin(), seed.begin() + static_cast<std::ptrdiff_t>(length)));
             ++inputs;
         }
-        for (int i = 0; i < MUTATIONS_PER_SEED; ++i)
+        for (long i = 0; i < mutationsPerSeed; ++i)
         {
             FuzzBytes bytes = seed;
             Mutate(mutator, bytes);
@@ -90,6 +121,8 @@ int main()
             ++inputs;
         }
     }
-    std::printf("%zu inputs from %zu seeds\n", inputs, seeds.size());
-    return seeds.empty() ? 1 : 0;
+    std::printf("%zu inputs from %zu synthetic and %zu content seeds (%zu content files over %zu bytes left "
+                "to libFuzzer)\n",
+                inputs, synthetic, content.files.size(), content.skipped, MAX_SEED_FILE_SIZE);
+    return seeds.empty() || !content.unmatched.empty() ? 1 : 0;
 }

@@ -29,6 +29,8 @@ public:
     TempDirectory& operator=(const TempDirectory&) = delete;
 
     void Enter() const { std::filesystem::current_path(path); }
+    // Back to the directory the folder was made in.
+    void Leave() const { std::filesystem::current_path(previous); }
 
     std::string Write(const std::string& relative, const std::string& bytes) const
     {

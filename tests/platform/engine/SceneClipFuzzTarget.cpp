@@ -17,15 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, const std::size_
     }
     Animation* clip = AnimationStreamRead(stream);
     StreamClose(stream, nullptr);
-    if (clip != nullptr)
-    {
-        // A clip that was read must play: wrap both ways over whatever duration it has.
-        Interpolator* player = InterpolatorCreate(AnimationGetNumNodes(clip), KEYFRAME_STANDARD_SIZE);
-        InterpolatorSetAnimation(player, clip);
-        InterpolatorAddTime(player, 0.7f);
-        InterpolatorSubTime(player, 2.3f);
-        InterpolatorDestroy(player);
-        AnimationDestroy(clip);
-    }
+    scene_fuzz::UseClip(clip);
     return 0;
 }

@@ -3,6 +3,7 @@
 // The scene reader fuzz targets (world, clump, clip). Their seeds are written by the engine's own
 // writer, so no binary file lives in the repository.
 #include "platform/engine/EngineScene.h"
+#include "platform/engine/Texture.h"
 #include "support/FuzzDriver.h"
 
 namespace scene_fuzz
@@ -69,6 +70,42 @@ inline Stream* OpenAtChunk(const std::uint8_t* data, const std::size_t size, con
         return nullptr;
     }
     return stream;
+}
+
+// Every texture a fuzzed model names is found, so the reader's texture references are exercised and
+// their release checked by the leak sanitizer.
+inline Texture* MakeTexture(const char* name, const char* maskName)
+{
+    return TextureCreateOwning(RasterCreate(1, 1, 32, RASTER_TYPE_TEXTURE), name, maskName);
+}
+
+// What was read must stand up to use: clone, bounds, and destroy in the game's order.
+inline void UseClump(Clump* clump)
+{
+    if (clump == nullptr)
+    {
+        return;
+    }
+    Clump* clone = ClumpClone(clump);
+    BBox box;
+    ClumpGetBoundingBox(clone, &box);
+    ClumpDestroy(clump);
+    ClumpDestroy(clone);
+}
+
+// A clip that was read must play: wrap both ways over whatever duration it has.
+inline void UseClip(Animation* clip)
+{
+    if (clip == nullptr)
+    {
+        return;
+    }
+    Interpolator* player = InterpolatorCreate(AnimationGetNumNodes(clip), KEYFRAME_STANDARD_SIZE);
+    InterpolatorSetAnimation(player, clip);
+    InterpolatorAddTime(player, 0.7f);
+    InterpolatorSubTime(player, 2.3f);
+    InterpolatorDestroy(player);
+    AnimationDestroy(clip);
 }
 
 } // namespace scene_fuzz

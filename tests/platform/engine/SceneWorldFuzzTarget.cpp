@@ -1,7 +1,5 @@
 #include "SceneFuzzTarget.h"
 
-#include "platform/engine/Texture.h"
-
 namespace
 {
 
