@@ -9,7 +9,9 @@ std::vector<texture_test::Bytes> FuzzSeeds()
     return {texture_test::MakePng(3, 2, texture_test::MakePixels(3, 2, true), true),
             texture_test::MakePng(4, 1, texture_test::MakePixels(4, 1, false), false),
             // A header that claims far more than the file holds.
-            texture_test::MakePngClaiming(4096, 4096)};
+            texture_test::MakePngClaiming(4096, 4096),
+            // The same with another chunk ahead of the header.
+            texture_test::MakePngClaimingBehindAChunk(4096, 4096)};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, const std::size_t size)

@@ -185,6 +185,8 @@ TEST_F(ImageReadTest, BrokenFilesGiveNull)
         {"png with a wild width", widePng, PngImageRead},
         {"png with a damaged body", flippedPng, PngImageRead},
         {"png claiming 4096 x 4096 in a few bytes", texture_test::MakePngClaiming(4096, 4096), PngImageRead},
+        {"the same behind another chunk", texture_test::MakePngClaimingBehindAChunk(4096, 4096),
+         PngImageRead},
         {"bmp as png", bmp, PngImageRead},
     };
     for (const Case& test : cases)

@@ -12,11 +12,13 @@ std::vector<FuzzBytes> FuzzSeeds()
     const FuzzBytes clump = scene_fuzz::Written([&](Stream* stream) { ClumpStreamWrite(model, stream); });
     World* world = WorldCreate();
     WorldAddGeometry(world, AtomicGetGeometry(model->atomics[0]));
-    const FuzzBytes worldBytes = scene_fuzz::Written([&](Stream* stream) { WorldStreamWrite(world, stream); });
+    const FuzzBytes worldBytes =
+        scene_fuzz::Written([&](Stream* stream) { WorldStreamWrite(world, stream); });
     WorldDestroy(world);
     ClumpDestroy(model);
     Animation* clip = scene_fuzz::MakeClip();
-    const FuzzBytes clipBytes = scene_fuzz::Written([&](Stream* stream) { AnimationStreamWrite(clip, stream); });
+    const FuzzBytes clipBytes =
+        scene_fuzz::Written([&](Stream* stream) { AnimationStreamWrite(clip, stream); });
     AnimationDestroy(clip);
     return {clump, worldBytes, clipBytes};
 }

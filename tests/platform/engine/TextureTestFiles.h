@@ -7,6 +7,7 @@
 #include <png.h>
 #include <squish.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -149,6 +150,25 @@ inline Bytes MakePngClaiming(const int width, const int height)
     PutBigEndianU32(bytes, 16, static_cast<std::uint32_t>(width));
     PutBigEndianU32(bytes, 20, static_cast<std::uint32_t>(height));
     PutBigEndianU32(bytes, 29, PngCrc(&bytes[12], 17));
+    return bytes;
+}
+
+// The same claim with an ancillary chunk of zeros ahead of the header chunk, which libpng takes: a
+// size check that reads the header at its usual offset reads the zeros instead.
+inline Bytes MakePngClaimingBehindAChunk(const int width, const int height)
+{
+    const Bytes claiming = MakePngClaiming(width, height);
+    // Length 16, type, 16 bytes of data, CRC.
+    Bytes chunk(28, 0);
+    PutBigEndianU32(chunk, 0, 16);
+    const std::uint8_t type[4] = {'v', 'x', 'C', 'h'};
+    std::copy(type, type + 4, chunk.begin() + 4);
+    PutBigEndianU32(chunk, 24, PngCrc(&chunk[4], 20));
+    Bytes bytes(claiming.size() + chunk.size());
+    std::copy(claiming.begin(), claiming.begin() + 8, bytes.begin());
+    std::copy(chunk.begin(), chunk.end(), bytes.begin() + 8);
+    std::copy(claiming.begin() + 8, claiming.end(),
+              bytes.begin() + 8 + static_cast<std::ptrdiff_t>(chunk.size()));
     return bytes;
 }
 
