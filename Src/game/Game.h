@@ -15,6 +15,7 @@ class AssetBank;
 class Chain;
 class EffectManager;
 class GameCamera;
+class HtmlLog;
 class Hud;
 struct LevelObject;
 class Mirror;
@@ -54,6 +55,12 @@ public:
     GameCamera* GetCamera() const { return camera; }
     Chain* GetPlayerChain() const { return playerChain; }
     void TogglePause();
+
+    // The menus' choices, the same from the keys and the pad: each plays the menu-select sound
+    // first. Only the keys' main-menu entry stops the music.
+    void ChooseTitleEntry(int entry);
+    void ChoosePauseEntry(int entry, bool stopsMusic);
+    void PlayMenuSound(int id);
 
     // Pad and keyboard.
     bool InitPad();
@@ -171,6 +178,21 @@ public:
     float quitTimer = 0.0f;
     std::uint8_t reloadToggle = 1;
     std::uint8_t firstLoadToggle = 1;
+
+private:
+    using ScreenDraw = void (*)(Hud& hud, const Game& game);
+
+    // A loading state's two frames: the loading screen, then the load and the state its answer gives.
+    void RunLoadingState(std::uint8_t& toggle, bool firstLoad);
+    // Clears the camera and sets its clip planes; the engine camera, or null without one.
+    Camera* ClearView();
+    void RenderScreen(ScreenDraw draw);
+    void DrawPlayHud();
+    void UpdatePlayPad(float dt);
+    void SteerByStick(float dt);
+
+    // Set once start-up has started the engine, which the game then stops when it goes.
+    bool engineStarted = false;
 };
 
 // The one game, set by the shell when it makes it and cleared when it goes. The collision reports
@@ -178,5 +200,13 @@ public:
 // null.
 extern Game* theGame;
 
+// The log that pad button 1 writes the leader's position to during play; the shell opens it.
+extern HtmlLog breakLog;
+
 // Removes the clump from the game's world and destroys it; answers the clump so that the sweep goes on.
 Clump* DestroyWorldClumpCallback(Clump* clump, void* game);
+
+// The pad set-up's enumerations, through theGame: the first controller that opens becomes the pad,
+// and every axis of it reads -1000..1000.
+win::BOOL EnumPadCallback(const dinput::DIDEVICEINSTANCE* instance, void* context);
+win::BOOL SetAxisRangeCallback(const dinput::DIDEVICEOBJECTINSTANCE* object, void* context);
