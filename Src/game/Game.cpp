@@ -339,9 +339,15 @@ void Game::RunLoadingState(std::uint8_t& toggle, const bool firstLoad)
         return;
     }
     const bool playable = firstLoad ? LoadFirstLevel() : ResetLevel();
+    toggle = 1;
+    EnterLoadedLevel(playable);
+}
+
+void Game::EnterLoadedLevel(const bool playable)
+{
+    // No frame runs on a level that cannot be played; the next start goes through the reset.
     state = playable ? GAME_STATE_PLAYING : GAME_STATE_TITLE;
     captionsOn = 1;
-    toggle = 1;
 }
 
 void Game::UpdateSplash(const float dt)

@@ -86,6 +86,8 @@ public:
     // level can be played (a level whose physics could not start cannot).
     bool LoadFirstLevel();
     bool ResetLevel();
+    // After a load: play starts, captions on, or the title comes back when the level cannot be played.
+    void EnterLoadedLevel(bool playable);
     void CreateRaceDoors();
 
     // The level files, read from their starts at every level load, in this order: the dynamic
@@ -182,7 +184,7 @@ public:
 private:
     using ScreenDraw = void (*)(Hud& hud, const Game& game);
 
-    // A loading state's two frames: the loading screen, then the load and the state its answer gives.
+    // A loading state's two frames: the loading screen, then the load.
     void RunLoadingState(std::uint8_t& toggle, bool firstLoad);
     // Clears the camera and sets its clip planes; the engine camera, or null without one.
     Camera* ClearView();

@@ -43,7 +43,8 @@ win::BOOL EnumPadCallback(const dinput::DIDEVICEINSTANCE* instance, void* /*cont
         return dinput::DIENUM_STOP;
     }
     // The pad is the first controller whose device can be opened.
-    if (dinput::Failed(theGame->directInput->CreateDevice(instance->guidInstance, &theGame->padDevice, nullptr)))
+    if (dinput::Failed(
+            theGame->directInput->CreateDevice(instance->guidInstance, &theGame->padDevice, nullptr)))
     {
         return dinput::DIENUM_CONTINUE;
     }
@@ -105,7 +106,8 @@ bool Game::InitPad()
     {
         return false;
     }
-    return dinput::Succeeded(padDevice->EnumObjects(SetAxisRangeCallback, ShellGetWindow(), dinput::DIDFT_ALL));
+    return dinput::Succeeded(
+        padDevice->EnumObjects(SetAxisRangeCallback, ShellGetWindow(), dinput::DIDFT_ALL));
 }
 
 dinput::DIJOYSTATE2* Game::PollPad()
@@ -260,7 +262,8 @@ void Game::SteerByStick(const float dt)
         MatrixRotate(&rotation, &axis, angle, COMBINE_REPLACE);
         V3dTransformVector(&direction, &direction, &rotation);
     }
-    leader->TurnTowards(direction.x, direction.y, direction.z, dt * playerChain->averageManoeuvrability * STICK_TURN_RATE);
+    leader->TurnTowards(direction.x, direction.y, direction.z,
+                        dt * playerChain->averageManoeuvrability * STICK_TURN_RATE);
     playerChain->Accelerate(deflection * dt);
 }
 

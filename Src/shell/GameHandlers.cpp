@@ -37,9 +37,9 @@ constexpr int KEY_PAUSE = 'p';
 using PluginAttach = int (*)();
 
 constexpr PluginAttach ENGINE_PLUGINS[] = {
-    WorldPluginAttach,     SplinePluginAttach,        CollisionPluginAttach, HierarchyAnimPluginAttach,
-    AnimToolkitAttach,     SkinPluginAttach,          ParticleTankPluginAttach, ParticlePluginAttach,
-    MatFxPluginAttach,     LogoPluginAttach,
+    WorldPluginAttach, SplinePluginAttach, CollisionPluginAttach,    HierarchyAnimPluginAttach,
+    AnimToolkitAttach, SkinPluginAttach,   ParticleTankPluginAttach, ParticlePluginAttach,
+    MatFxPluginAttach, LogoPluginAttach,
 };
 
 // The frame clock: the first frame starts from its own reading, so it gets no time at all.

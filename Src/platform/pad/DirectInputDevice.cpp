@@ -18,6 +18,8 @@ namespace
 {
 
 int focusOverride = -1;
+bool inputLostForever = false;
+int acquireCalls = 0;
 
 constexpr DWORD TYPE_BITS = 0xFF;
 constexpr DWORD INSTANCE_SHIFT = 8;
@@ -233,6 +235,12 @@ HRESULT DirectInputDevice::Poll()
 
 HRESULT DirectInputDevice::Acquire()
 {
+    ++acquireCalls;
+    if (inputLostForever)
+    {
+        acquired = false;
+        return DIERR_INPUTLOST;
+    }
     if (!formatSet)
     {
         return DIERR_INVALIDPARAM;
@@ -359,6 +367,16 @@ namespace test
 void SetWindowFocus(const int focus)
 {
     focusOverride = focus;
+}
+
+void SetInputLostForever(const bool lost)
+{
+    inputLostForever = lost;
+}
+
+int AcquireCallCount()
+{
+    return acquireCalls;
 }
 
 } // namespace test

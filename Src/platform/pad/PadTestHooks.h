@@ -10,5 +10,9 @@ void SetJoystickSupportFails(bool fails);
 // -1: a window's focus is what the window layer reports (the default); 0: every window counts as
 // unfocused; 1: every window counts as focused. SDL's dummy video driver never focuses a window.
 void SetWindowFocus(int focus);
+// true: every Acquire answers DIERR_INPUTLOST, as a pad whose driver keeps losing it would, so that a
+// caller can show it never spins on it. Counts every Acquire either way.
+void SetInputLostForever(bool lost);
+int AcquireCallCount();
 
 } // namespace dinput::test
