@@ -66,9 +66,8 @@ win::DWORD ScriptedClock()
 
 void PressKey(const int scanCode, const bool extended, const win::WPARAM virtualKey)
 {
-    win::PostMessage(nullptr, win::WM_KEYDOWN, virtualKey,
-                     win::test::MakeKeyLParam(scanCode, extended, false));
-    win::PostMessage(nullptr, win::WM_KEYUP, virtualKey, win::test::MakeKeyLParam(scanCode, extended, true));
+    win::PostMessage(nullptr, win::WM_KEYDOWN, virtualKey, win::MakeKeyLParam(scanCode, extended, false));
+    win::PostMessage(nullptr, win::WM_KEYUP, virtualKey, win::MakeKeyLParam(scanCode, extended, true));
 }
 
 void PressEnter()

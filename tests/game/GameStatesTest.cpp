@@ -203,14 +203,15 @@ protected:
         return screen;
     }
 
-    // The play render's 2D draws alone.
-    std::vector<std::string> PlayHudImages()
+    // The images of one play render that are among those asked about, in drawing order.
+    std::vector<std::string> PlayHudImagesAmong(const std::vector<std::string>& asked)
     {
+        game->skipNextRender = 0;
         game->Render();
         std::vector<std::string> images;
         for (const std::string& name : TakeDrawing())
         {
-            if (name != "clear" && name != "begin" && name != "world" && name != "end" && name != "show")
+            if (std::find(asked.begin(), asked.end(), name) != asked.end())
             {
                 images.push_back(name);
             }
@@ -334,18 +335,9 @@ TEST_F(GameRender, TheRaceShowsWholeSecondsAndItsResultForFiveSecondsAfterTheEnd
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.countdown);
-        game->skipNextRender = 0;
         game->raceCountdown = row.countdown;
         game->raceWon = row.won;
-        std::vector<std::string> race;
-        for (const std::string& image : PlayHudImages())
-        {
-            if (std::find(raceImages.begin(), raceImages.end(), image) != raceImages.end())
-            {
-                race.push_back(image);
-            }
-        }
-        EXPECT_EQ(race, row.images);
+        EXPECT_EQ(PlayHudImagesAmong(raceImages), row.images);
     }
 }
 
@@ -362,16 +354,8 @@ TEST_F(GameRender, CaptionsOffHideTheTrolleyMissionButNotItsOtherBanners)
     for (const std::uint32_t captions : {1u, 0u})
     {
         SCOPED_TRACE(captions);
-        game->skipNextRender = 0;
         game->captionsOn = captions;
-        std::vector<std::string> shown;
-        for (const std::string& image : PlayHudImages())
-        {
-            if (std::find(banners.begin(), banners.end(), image) != banners.end())
-            {
-                shown.push_back(image);
-            }
-        }
+        const std::vector<std::string> shown = PlayHudImagesAmong(banners);
         std::vector<std::string> expected = banners;
         if (captions == 0)
         {
