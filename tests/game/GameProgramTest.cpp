@@ -1,6 +1,7 @@
 // The whole program on the built content, driven through its own message queue and a scripted clock:
-// it starts on the splash, reaches the title by key or pad, and ends by Esc or the quit screen, with
-// and without a pad and without ever loading the level; a start without the player's model fails.
+// it starts on the splash, reaches the title by key or pad, plays the level and starts it again, and
+// ends by Esc or the quit screen, with and without a pad and without ever loading the level; a start
+// without the player's model fails.
 
 #include "game/Game.h"
 #include "platform/engine/EngineTestHooks.h"
@@ -146,6 +147,25 @@ TEST_F(GameProgram, EnterLeavesTheSplashForTheTitleAndEscEndsTheProgram)
     EXPECT_EQ(run.states, (std::vector<GameState>{GAME_STATE_SPLASH, GAME_STATE_TITLE}));
     EXPECT_EQ(theGame, nullptr);
     EXPECT_EQ(engine_test::CallLog().back(), "EngineTerm") << "the game stopped the engine";
+}
+
+TEST_F(GameProgram, TheFirstStartLoadsTheLevelAndALaterStartFromThePauseMenuResetsIt)
+{
+    run.steps[5] = PressEnter;
+    run.steps[10] = PressEnter;
+    // In play: the pause menu's main-menu entry, then a second start.
+    run.steps[40] = []()
+    {
+        PressKey(25, false, 'P');
+        PressDown();
+        PressEnter();
+    };
+    run.steps[60] = PressEnter;
+    run.steps[90] = PressEsc;
+    EXPECT_EQ(Run(), 27);
+    EXPECT_EQ(run.states, (std::vector<GameState>{GAME_STATE_SPLASH, GAME_STATE_TITLE, GAME_STATE_FIRST_LOAD,
+                                                  GAME_STATE_PLAYING, GAME_STATE_TITLE, GAME_STATE_RELOAD,
+                                                  GAME_STATE_PLAYING}));
 }
 
 TEST_F(GameProgram, TheSplashGivesWayToTheTitleByItselfAfterTenSeconds)
