@@ -56,10 +56,11 @@ void OpenSilentOutput()
 
 std::vector<FuzzBytes> FuzzSeeds()
 {
-    return {MakeSound(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1),   MakeSound(SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2),
-            MakeSound(SF_FORMAT_WAV | SF_FORMAT_PCM_24, 3),   MakeSound(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1),
-            MakeSound(SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1), MakeSound(SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 2),
-            MakeSound(SF_FORMAT_WAV | SF_FORMAT_ULAW, 1),     MakeSound(SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 2)};
+    return {
+        MakeSound(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1),    MakeSound(SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2),
+        MakeSound(SF_FORMAT_WAV | SF_FORMAT_PCM_24, 3),    MakeSound(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1),
+        MakeSound(SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1), MakeSound(SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 2),
+        MakeSound(SF_FORMAT_WAV | SF_FORMAT_ULAW, 1),      MakeSound(SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 2)};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, const std::size_t size)
