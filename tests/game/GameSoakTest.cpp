@@ -8,10 +8,12 @@
 
 #include "ProgramRun.h"
 #include "game/Game.h"
+#include "platform/engine/DrawTrace.h"
 #include "platform/pad/PadTestHooks.h"
 #include "platform/pad/VirtualPad.h"
 #include "platform/win/Win32.h"
 #include "platform/win/Win32TestHooks.h"
+#include "support/DrawingWindow.h"
 #include "support/TempDirectory.h"
 #include "win/win.h"
 
@@ -236,6 +238,7 @@ struct Soak
     long frames = 0;
     bool endPosted = false;
     bool acting = false;
+    bool drewWithOpenGl = false;
     GameState lastState = GAME_STATE_SPLASH;
     // How often each state was entered, and for how many frames it ran, over every run of the program.
     std::map<GameState, int> entered;
@@ -262,6 +265,7 @@ win::DWORD SoakClock()
     if (theGame != nullptr)
     {
         ++soak->framesIn[theGame->state];
+        soak->drewWithOpenGl = soak->drewWithOpenGl || draw_test::HasContext();
     }
     if (--soak->framesLeft > 0)
     {
@@ -344,6 +348,10 @@ TEST_F(GameSoak, RandomInputAcrossResetsAndRestartsNeverBreaksTheGame)
     }
     std::printf("\n");
     EXPECT_EQ(exitCode, 27) << "the soak's own Esc ended the last run";
+    if (SOAK_DRAWING != 0 && OpenGlIsRequired())
+    {
+        EXPECT_TRUE(run.drewWithOpenGl) << "the drawing soak drew with OpenGL";
+    }
     EXPECT_GE(run.frames, frames);
     // The soak is worth its time only when it plays; a long one also goes back to the title.
     EXPECT_GT(run.entered[GAME_STATE_PLAYING], 0);

@@ -17,14 +17,15 @@
 namespace game_test
 {
 
-// Links every entry of the built content into the folder, the files of DATA/ one by one so that a
-// run can write a data file of its own in place of one named in ownFiles.
+// Links every entry of the built content into the folder, the files of DATA/ one by one, but for
+// those named in leftOut: a run can write a data file of its own in place of one, or do without a
+// folder.
 inline void LinkBuiltContent(const std::filesystem::path& content, const std::filesystem::path& here,
-                             const std::set<std::string>& ownFiles = {})
+                             const std::set<std::string>& leftOut = {})
 {
     for (const auto& entry : std::filesystem::directory_iterator(content))
     {
-        if (entry.path().filename() != "DATA")
+        if (entry.path().filename() != "DATA" && leftOut.count(entry.path().filename().string()) == 0)
         {
             std::filesystem::create_directory_symlink(entry.path(), here / entry.path().filename());
         }
@@ -32,7 +33,7 @@ inline void LinkBuiltContent(const std::filesystem::path& content, const std::fi
     std::filesystem::create_directories(here / "DATA");
     for (const auto& entry : std::filesystem::directory_iterator(content / "DATA"))
     {
-        if (ownFiles.count(entry.path().filename().string()) == 0)
+        if (leftOut.count(entry.path().filename().string()) == 0)
         {
             std::filesystem::create_symlink(entry.path(), here / "DATA" / entry.path().filename());
         }
