@@ -221,6 +221,7 @@ struct GameProbe
     double loadMs = 0.0;
     double resetMs = 0.0;
     std::vector<double> frames;
+    std::vector<double> framesWithoutMirrors;
 };
 
 GameProbe* probe = nullptr;
@@ -282,13 +283,22 @@ void RunProbeFrame(GameProbe& run, const Clock::time_point now)
             {
                 run.allocationsAtWarmUp = AllocationCount();
             }
-            if (run.playFrames > WARM_UP_FRAMES)
+            if (run.playFrames > WARM_UP_FRAMES && run.playFrames <= WARM_UP_FRAMES + PLAY_FRAMES)
             {
                 run.frames.push_back(Milliseconds(now - run.frameStart));
             }
             if (run.playFrames == WARM_UP_FRAMES + PLAY_FRAMES)
             {
                 run.playAllocations = AllocationCount() - run.allocationsAtWarmUp;
+                // The same play without the mirrors, to show their share.
+                game_test::PressKey(35, false, 'H');
+            }
+            if (run.playFrames > WARM_UP_FRAMES + PLAY_FRAMES + 1)
+            {
+                run.framesWithoutMirrors.push_back(Milliseconds(now - run.frameStart));
+            }
+            if (run.playFrames == WARM_UP_FRAMES + 2 * PLAY_FRAMES + 1)
+            {
                 win::test::SetKeyHeld(win::VK_UP, false);
                 win::test::SetKeyHeld(win::VK_LEFT, false);
                 // Pause, main menu.
@@ -360,6 +370,7 @@ int ProbeGame(const bool crowd)
     Report("reset_ms", run.resetMs);
     Report("frame_ms", Median(run.frames));
     Report("frame_p95_ms", Percentile(run.frames, 0.95));
+    Report("frame_without_mirrors_ms", Median(run.framesWithoutMirrors));
     Report("allocations_per_frame", static_cast<double>(run.playAllocations) / PLAY_FRAMES);
     Report("peak_mb", PeakMemoryMb());
     return 0;
@@ -700,6 +711,7 @@ void BM_FullFrame(benchmark::State& state, const char* content, const char* envi
     }
     ShowFigure(state, Value(game, "frame_ms"), aimMs, Value(bare, "frame_ms"));
     state.counters["p95_ms"] = Value(game, "frame_p95_ms");
+    state.counters["no_mirrors_ms"] = Value(game, "frame_without_mirrors_ms");
     state.counters["allocs_per_frame"] = Value(game, "allocations_per_frame");
 }
 BENCHMARK_CAPTURE(BM_FullFrame, default_level, "game", ALL_THREADS, 8.3)
