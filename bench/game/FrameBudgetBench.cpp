@@ -354,6 +354,9 @@ int ProbeGame(const bool crowd)
     }
     folder.Enter();
     GameProbe run;
+    // Sized before play, so that the counted allocations are the game's alone.
+    run.frames.reserve(PLAY_FRAMES);
+    run.framesWithoutMirrors.reserve(PLAY_FRAMES);
     probe = &run;
     win::test::SetClock(ProbeClock);
     game_test::ResetProgramState();
