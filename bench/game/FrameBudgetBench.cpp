@@ -77,19 +77,29 @@ double Percentile(std::vector<double> values, const double fraction)
     return values[index];
 }
 
-// The process's peak resident memory in MB.
-double PeakMemoryMb()
+// A line of the process's status in MB: VmHWM is the peak resident memory, VmRSS the present one.
+double StatusMemoryMb(const std::string& field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
     {
-        if (line.rfind("VmHWM:", 0) == 0)
+        if (line.rfind(field, 0) == 0)
         {
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+            return std::strtod(line.c_str() + field.size(), nullptr) / 1024.0;
         }
     }
     return 0.0;
+}
+
+double PeakMemoryMb()
+{
+    return StatusMemoryMb("VmHWM:");
+}
+
+double PresentMemoryMb()
+{
+    return StatusMemoryMb("VmRSS:");
 }
 
 // The CPU's reference: a chain of dependent multiply-adds that no compiler can shorten.
@@ -220,6 +230,8 @@ struct GameProbe
     double startToTitleMs = 0.0;
     double loadMs = 0.0;
     double resetMs = 0.0;
+    double titleMb = 0.0;
+    double playingMb = 0.0;
     std::vector<double> frames;
     std::vector<double> framesWithoutMirrors;
 };
@@ -248,6 +260,7 @@ void RunProbeFrame(GameProbe& run, const Clock::time_point now)
             if (state == GAME_STATE_TITLE && run.stateFrames == 2)
             {
                 run.startToTitleMs = Milliseconds(now - run.programStart);
+                run.titleMb = PresentMemoryMb();
                 PressEnter();
                 run.phase = GameProbe::LOADING;
             }
@@ -290,6 +303,7 @@ void RunProbeFrame(GameProbe& run, const Clock::time_point now)
             if (run.playFrames == WARM_UP_FRAMES + PLAY_FRAMES)
             {
                 run.playAllocations = AllocationCount() - run.allocationsAtWarmUp;
+                run.playingMb = PresentMemoryMb();
                 // The same play without the mirrors, to show their share.
                 game_test::PressKey(35, false, 'H');
             }
@@ -375,6 +389,8 @@ int ProbeGame(const bool crowd)
     Report("frame_p95_ms", Percentile(run.frames, 0.95));
     Report("frame_without_mirrors_ms", Median(run.framesWithoutMirrors));
     Report("allocations_per_frame", static_cast<double>(run.playAllocations) / PLAY_FRAMES);
+    Report("title_mb", run.titleMb);
+    Report("playing_mb", run.playingMb);
     Report("peak_mb", PeakMemoryMb());
     return 0;
 }
