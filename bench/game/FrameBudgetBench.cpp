@@ -33,6 +33,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -100,6 +101,17 @@ double PeakMemoryMb()
 double PresentMemoryMb()
 {
     return StatusMemoryMb("VmRSS:");
+}
+
+// The processor time of the whole process so far, every thread (the renderer's among them) counted:
+// steadier than the frame's wall time on a machine that others share.
+double ProcessorMs()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& time)
+    { return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_usec) / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 // The CPU's reference: a chain of dependent multiply-adds that no compiler can shorten.
@@ -226,6 +238,8 @@ struct GameProbe
     int playFrames = 0;
     long allocationsAtWarmUp = 0;
     long playAllocations = 0;
+    double processorAtWarmUp = 0.0;
+    double playProcessorMs = 0.0;
     double startToSplashMs = 0.0;
     double startToTitleMs = 0.0;
     double loadMs = 0.0;
@@ -294,6 +308,7 @@ void RunProbeFrame(GameProbe& run, const Clock::time_point now)
             ++run.playFrames;
             if (run.playFrames == WARM_UP_FRAMES)
             {
+                run.processorAtWarmUp = ProcessorMs();
                 run.allocationsAtWarmUp = AllocationCount();
             }
             if (run.playFrames > WARM_UP_FRAMES && run.playFrames <= WARM_UP_FRAMES + PLAY_FRAMES)
@@ -303,6 +318,7 @@ void RunProbeFrame(GameProbe& run, const Clock::time_point now)
             if (run.playFrames == WARM_UP_FRAMES + PLAY_FRAMES)
             {
                 run.playAllocations = AllocationCount() - run.allocationsAtWarmUp;
+                run.playProcessorMs = ProcessorMs() - run.processorAtWarmUp;
                 run.playingMb = PresentMemoryMb();
                 // The same play without the mirrors, to show their share.
                 game_test::PressKey(35, false, 'H');
@@ -388,6 +404,7 @@ int ProbeGame(const bool crowd)
     Report("frame_ms", Median(run.frames));
     Report("frame_p95_ms", Percentile(run.frames, 0.95));
     Report("frame_without_mirrors_ms", Median(run.framesWithoutMirrors));
+    Report("frame_processor_ms", run.playProcessorMs / PLAY_FRAMES);
     Report("allocations_per_frame", static_cast<double>(run.playAllocations) / PLAY_FRAMES);
     Report("title_mb", run.titleMb);
     Report("playing_mb", run.playingMb);
@@ -731,6 +748,7 @@ void BM_FullFrame(benchmark::State& state, const char* content, const char* envi
     ShowFigure(state, Value(game, "frame_ms"), aimMs, Value(bare, "frame_ms"));
     state.counters["p95_ms"] = Value(game, "frame_p95_ms");
     state.counters["no_mirrors_ms"] = Value(game, "frame_without_mirrors_ms");
+    state.counters["processor_ms"] = Value(game, "frame_processor_ms");
     state.counters["allocs_per_frame"] = Value(game, "allocations_per_frame");
 }
 BENCHMARK_CAPTURE(BM_FullFrame, default_level, "game", ALL_THREADS, 8.3)
