@@ -65,9 +65,9 @@ long EnvironmentNumber(const char* name, const long fallback)
 
 struct KeyPress
 {
-    int scanCode;
-    bool extended;
-    win::WPARAM virtualKey;
+    int scanCode = 0;
+    bool extended = false;
+    win::WPARAM virtualKey = 0;
 };
 
 // Every key the game answers, and a few it does not.
