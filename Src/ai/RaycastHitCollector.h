@@ -8,7 +8,12 @@
 class RaycastHitCollector : public RaycastReport
 {
 public:
+    // The AI probes every frame: room for a crowded probe's hits from the start.
+    RaycastHitCollector() { hits.reserve(HIT_CAPACITY); }
+
     bool OnHit(const RaycastHit& hit) override;
+
+    static constexpr std::size_t HIT_CAPACITY = 64;
 
     std::vector<RaycastHit> hits;
 };

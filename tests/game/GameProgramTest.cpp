@@ -3,6 +3,7 @@
 // ends by Esc or the quit screen, with and without a pad and without ever loading the level; a start
 // without the player's model fails.
 
+#include "ProgramRun.h"
 #include "game/Game.h"
 #include "platform/engine/EngineTestHooks.h"
 #include "platform/pad/PadTestHooks.h"
@@ -21,6 +22,10 @@
 #include <string>
 #include <vector>
 
+using game_test::LinkBuiltContent;
+using game_test::PressKey;
+using game_test::ResetProgramState;
+using game_test::RunProgram;
 using ::testing::HasSubstr;
 
 namespace
@@ -65,12 +70,6 @@ win::DWORD ScriptedClock()
     return clockNow;
 }
 
-void PressKey(const int scanCode, const bool extended, const win::WPARAM virtualKey)
-{
-    win::PostMessage(nullptr, win::WM_KEYDOWN, virtualKey, win::MakeKeyLParam(scanCode, extended, false));
-    win::PostMessage(nullptr, win::WM_KEYUP, virtualKey, win::MakeKeyLParam(scanCode, extended, true));
-}
-
 void PressEnter()
 {
     PressKey(28, false, win::VK_RETURN);
@@ -91,13 +90,11 @@ class GameProgram : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LinkContent();
+        // The built content, reached through links from a folder of the test's own, where the game's
+        // logs go.
+        LinkBuiltContent(GAME_DATA_DIR, folder.path);
         folder.Enter();
-        engine_test::Reset();
-        win::test::ResetWindows();
-        ShellResetPlatformState();
-        const char* argv[] = {"vexachain"};
-        win::SetCommandLine(1, argv);
+        ResetProgramState();
         script = &run;
         win::test::SetClock(ScriptedClock);
         // SDL's dummy video driver never focuses the window; the pad reads as in the foreground.
@@ -113,27 +110,7 @@ protected:
         win::test::DiscardMessages();
     }
 
-    // The built content, reached through links from a folder of the test's own, where the game's logs
-    // go.
-    void LinkContent() const
-    {
-        const std::filesystem::path content(GAME_DATA_DIR);
-        const std::filesystem::path here(folder.path);
-        for (const auto& entry : std::filesystem::directory_iterator(content))
-        {
-            if (entry.path().filename() != "DATA")
-            {
-                std::filesystem::create_directory_symlink(entry.path(), here / entry.path().filename());
-            }
-        }
-        std::filesystem::create_directories(here / "DATA");
-        for (const auto& entry : std::filesystem::directory_iterator(content / "DATA"))
-        {
-            std::filesystem::create_symlink(entry.path(), here / "DATA" / entry.path().filename());
-        }
-    }
-
-    static int Run() { return WinMain(win::GetModuleHandle(nullptr), nullptr, "", win::SW_SHOWNORMAL); }
+    static int Run() { return RunProgram(); }
 
     TempDirectory folder;
     Script run;

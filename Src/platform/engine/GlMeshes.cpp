@@ -351,6 +351,10 @@ void GlRenderer::DrawMesh(Atomic* atomic, Geometry* geometry)
     const int skinWeights = mesh->skinWeights > 0 ? mesh->skinWeights : SKIN_MAX_WEIGHTS;
     const int variant = 2 * ((skinned ? skinWeights : 0) + (lit ? SKIN_MAX_WEIGHTS + 1 : 0));
     const int boneCount = skinned ? geometry->skin->boneCount : 0;
+    if (!EnsureMeshProgram(variant) || !EnsureMeshProgram(variant + 1))
+    {
+        return;
+    }
     // Each material picks the textured or the untextured program; each gets this draw's matrices
     // and lights the first time it is used.
     bool loaded[2] = {false, false};

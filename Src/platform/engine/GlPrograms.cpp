@@ -69,29 +69,6 @@ bool GlRenderer::CreatePrograms()
     {
         return false;
     }
-    for (int variant = 0; variant < MESH_VARIANTS; ++variant)
-    {
-        const GLuint program = LinkProgram(MESH_VERTEX_HEADS[variant / 2], MESH_VERTEX_SHADER,
-                                           FRAGMENT_HEADS[variant % 2], TEXTURED_FRAGMENT_SHADER);
-        if (program == 0)
-        {
-            return false;
-        }
-        meshPrograms[variant] = program;
-        MeshUniforms& uniforms = meshUniforms[variant];
-        uniforms.viewProjection = glGetUniformLocation(program, "uViewProjection");
-        uniforms.model = glGetUniformLocation(program, "uModel");
-        uniforms.bones = glGetUniformLocation(program, "uBones");
-        uniforms.ambient = glGetUniformLocation(program, "uAmbient");
-        uniforms.lightCount = glGetUniformLocation(program, "uLightCount");
-        uniforms.lightDirection = glGetUniformLocation(program, "uLightDirection");
-        uniforms.lightColor = glGetUniformLocation(program, "uLightColor");
-        uniforms.materialColor = glGetUniformLocation(program, "uMaterialColor");
-        uniforms.textured = glGetUniformLocation(program, "uTextured");
-        uniforms.texture = glGetUniformLocation(program, "uTexture");
-        glUseProgram(program);
-        glUniform1i(uniforms.texture, 0);
-    }
     flatUniforms.viewProjection = glGetUniformLocation(flatProgram, "uViewProjection");
     flatUniforms.textured = glGetUniformLocation(flatProgram, "uTextured");
     flatUniforms.texture = glGetUniformLocation(flatProgram, "uTexture");
@@ -115,6 +92,42 @@ bool GlRenderer::CreatePrograms()
     glVertexAttribPointer(ATTRIBUTE_TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
                           ByteOffset(offsetof(FlatVertex, u)));
     glBindVertexArray(0);
+    return true;
+}
+
+// A mesh program is linked the first time a draw needs it: the splash and the title need none, and a
+// level needs few of the twenty, so start-up links one program instead of twenty-one.
+bool GlRenderer::EnsureMeshProgram(const int variant)
+{
+    if (meshPrograms[variant] != 0)
+    {
+        return true;
+    }
+    if (meshProgramTried[variant])
+    {
+        return false;
+    }
+    meshProgramTried[variant] = true;
+    const GLuint program = LinkProgram(MESH_VERTEX_HEADS[variant / 2], MESH_VERTEX_SHADER,
+                                       FRAGMENT_HEADS[variant % 2], TEXTURED_FRAGMENT_SHADER);
+    if (program == 0)
+    {
+        return false;
+    }
+    meshPrograms[variant] = program;
+    MeshUniforms& uniforms = meshUniforms[variant];
+    uniforms.viewProjection = glGetUniformLocation(program, "uViewProjection");
+    uniforms.model = glGetUniformLocation(program, "uModel");
+    uniforms.bones = glGetUniformLocation(program, "uBones");
+    uniforms.ambient = glGetUniformLocation(program, "uAmbient");
+    uniforms.lightCount = glGetUniformLocation(program, "uLightCount");
+    uniforms.lightDirection = glGetUniformLocation(program, "uLightDirection");
+    uniforms.lightColor = glGetUniformLocation(program, "uLightColor");
+    uniforms.materialColor = glGetUniformLocation(program, "uMaterialColor");
+    uniforms.textured = glGetUniformLocation(program, "uTextured");
+    uniforms.texture = glGetUniformLocation(program, "uTexture");
+    glUseProgram(program);
+    glUniform1i(uniforms.texture, 0);
     return true;
 }
 

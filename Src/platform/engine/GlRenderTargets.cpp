@@ -132,7 +132,7 @@ bool GlRenderer::BindTexture(const Raster* raster, const int filterMode, const b
     }
     const std::size_t pixelBytes = static_cast<std::size_t>(raster->width) * raster->height * 4;
     const bool renderTarget = raster->type == RASTER_TYPE_CAMERA_TEXTURE;
-    if (!renderTarget && (raster->width < 1 || raster->height < 1 || raster->pixels.size() < pixelBytes))
+    if (!renderTarget && (raster->width < 1 || raster->height < 1))
     {
         return false;
     }
@@ -141,6 +141,8 @@ bool GlRenderer::BindTexture(const Raster* raster, const int filterMode, const b
     {
         return false;
     }
+    const bool current = target->uploaded && target->uploadedVersion == raster->pixelVersion &&
+                         target->width == raster->width && target->height == raster->height;
     if (renderTarget)
     {
         // Never rendered yet: nothing to show.
@@ -149,9 +151,12 @@ bool GlRenderer::BindTexture(const Raster* raster, const int filterMode, const b
             return false;
         }
     }
-    else if (!target->uploaded || target->uploadedVersion != raster->pixelVersion ||
-             target->width != raster->width || target->height != raster->height)
+    else if (!current)
     {
+        if (raster->pixels.size() < pixelBytes)
+        {
+            return false;
+        }
         if (target->texture == 0)
         {
             glGenTextures(1, &target->texture);
@@ -169,6 +174,12 @@ bool GlRenderer::BindTexture(const Raster* raster, const int filterMode, const b
         target->height = raster->height;
         target->filterMode = 0;
         target->clampedEdges = -1;
+        if (raster->pixelsOnlyForUpload)
+        {
+            // The GPU's copy is the only one needed from now on. The draws hand their rasters on as
+            // const, but a file's texture gives its pixels to the drawing layer.
+            std::vector<std::uint8_t>().swap(const_cast<Raster*>(raster)->pixels);
+        }
     }
     glBindTexture(GL_TEXTURE_2D, target->texture);
     // A render target always clamps: its edges are the view's edges.

@@ -216,9 +216,10 @@ void GlRenderer::DestroyContext(const bool windowAlive)
     }
     flatVertexArray = 0;
     flatVertexBuffer = 0;
-    for (unsigned int& program : meshPrograms)
+    for (int variant = 0; variant < MESH_VARIANTS; ++variant)
     {
-        program = 0;
+        meshPrograms[variant] = 0;
+        meshProgramTried[variant] = false;
     }
     flatProgram = 0;
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));

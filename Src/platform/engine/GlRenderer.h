@@ -155,6 +155,7 @@ private:
 
     bool CreateContext(void* native);
     bool CreatePrograms();
+    bool EnsureMeshProgram(int variant);
     void DestroyContext(bool windowAlive);
     RasterTarget* TargetOf(Raster* raster);
     RasterTarget* TargetOf(const Raster* raster);
@@ -184,6 +185,8 @@ private:
     // plus 10 when lit.
     static constexpr int MESH_VARIANTS = 20;
     unsigned int meshPrograms[MESH_VARIANTS] = {};
+    // Whether a variant's link was tried, so that one that fails is not tried at every draw.
+    bool meshProgramTried[MESH_VARIANTS] = {};
     unsigned int flatProgram = 0;
     MeshUniforms meshUniforms[MESH_VARIANTS];
     FlatUniforms flatUniforms;

@@ -4,8 +4,9 @@
 #include <vector>
 
 // A raster: an image in memory. Textures read from files keep their decoded pixels here (RGBA, 8 bits
-// a channel, top row first) so that tests can read them back; the drawing layer uploads them and
-// backs camera and z rasters with its own render targets through `gpuHandle`.
+// a channel, top row first), where tests without a display read them back, until the drawing layer
+// has them on the GPU, which then holds the only copy; the drawing layer backs camera and z rasters
+// with its own render targets through `gpuHandle`.
 enum RasterType
 {
     RASTER_TYPE_NORMAL = 0,
@@ -24,6 +25,9 @@ struct Raster
     std::vector<std::uint8_t> pixels;
     // Bumped whenever the pixels change, so the drawing layer knows to upload again.
     std::uint32_t pixelVersion = 0;
+    // A texture read from a file: nothing changes its pixels once it is made, so the drawing layer
+    // gives them back once it has uploaded them.
+    bool pixelsOnlyForUpload = false;
     // The drawing layer's own object for this raster (texture or render target); 0 when none.
     std::uint32_t gpuHandle = 0;
 };

@@ -1,6 +1,8 @@
 #include "platform/engine/Spline.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -15,6 +17,22 @@ V3d Reflect(const V3d& a, const V3d& b)
 {
     return V3d{2.0f * a.x - b.x, 2.0f * a.y - b.y, 2.0f * a.z - b.z};
 }
+
+// The game camera makes a spline for every move to a new stand and destroys the last one: a few
+// destroyed splines are kept with their points' storage for the next ones, so that play allocates
+// nothing once the first moves are done.
+constexpr std::size_t SPARE_SPLINES = 8;
+
+std::vector<std::unique_ptr<Spline>>& SpareSplines()
+{
+    static std::vector<std::unique_ptr<Spline>> spare = []
+    {
+        std::vector<std::unique_ptr<Spline>> kept;
+        kept.reserve(SPARE_SPLINES);
+        return kept;
+    }();
+    return spare;
+}
 } // namespace
 
 Spline* SplineCreate(const int numControlPoints, const int type, const V3d* controlPoints)
@@ -23,16 +41,39 @@ Spline* SplineCreate(const int numControlPoints, const int type, const V3d* cont
     {
         return nullptr;
     }
-    Spline* spline = new Spline();
+    std::vector<std::unique_ptr<Spline>>& spare = SpareSplines();
+    std::unique_ptr<Spline> spline;
+    if (spare.empty())
+    {
+        spline = std::make_unique<Spline>();
+    }
+    else
+    {
+        spline = std::move(spare.back());
+        spare.pop_back();
+    }
     spline->type = type;
     spline->controlPoints.assign(controlPoints, controlPoints + numControlPoints);
-    return spline;
+    return spline.release();
 }
 
 bool SplineDestroy(Spline* spline)
 {
-    delete spline;
-    return spline != nullptr;
+    if (spline == nullptr)
+    {
+        return false;
+    }
+    std::vector<std::unique_ptr<Spline>>& spare = SpareSplines();
+    if (spare.size() < SPARE_SPLINES)
+    {
+        spline->controlPoints.clear();
+        spare.emplace_back(spline);
+    }
+    else
+    {
+        delete spline;
+    }
+    return true;
 }
 
 int SplineGetNumControlPoints(const Spline* spline)

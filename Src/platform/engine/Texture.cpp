@@ -105,6 +105,7 @@ Texture* TextureCreateFromImage(Image* image, const char* name, const char* mask
     }
     raster->pixels.swap(image->pixels);
     ++raster->pixelVersion;
+    raster->pixelsOnlyForUpload = true;
     ImageDestroy(image);
     return TextureCreateOwning(raster, name, maskName);
 }

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <dirent.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace files
@@ -56,34 +59,93 @@ std::string CurrentDirectory()
     return std::string(buffer.data());
 }
 
-// The entry of a directory that names `component`: exact first, then without regard to case.
-bool FindEntry(const std::string& directory, const std::string& component, std::string& found)
+// A folder's names as last read, kept while the folder stays as it was then.
+struct Listing
 {
-    DIR* dir = opendir(directory.empty() ? "/" : directory.c_str());
+    struct timespec changed = {};
+    ino_t inode = 0;
+    std::vector<std::string> names;
+};
+
+// The game looks up the same folders (textures, models, data) hundreds of times while it loads, a
+// texture's DDS file that is not there among them. A folder whose change time is recent may change
+// again within the same tick of the clock that stamps it, so only a folder left alone for a while is
+// kept; any other is read afresh at every look-up.
+constexpr time_t SETTLED_SECONDS = 2;
+
+std::mutex listingsMutex;
+std::unordered_map<std::string, Listing> listings;
+
+bool ReadListing(const std::string& directory, std::vector<std::string>& names)
+{
+    DIR* dir = opendir(directory.c_str());
     if (dir == nullptr)
     {
         return false;
     }
-    std::vector<std::string> candidates;
-    bool exact = false;
     while (const dirent* entry = readdir(dir))
     {
-        const std::string name = entry->d_name;
+        names.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    return true;
+}
+
+bool SameChangeTime(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The folder's names, from the kept listing while the folder has not changed since it was read.
+bool ListFolder(const std::string& directory, std::vector<std::string>& names)
+{
+    struct stat info = {};
+    if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(listingsMutex);
+    const auto kept = listings.find(directory);
+    if (kept != listings.end() && kept->second.inode == info.st_ino &&
+        SameChangeTime(kept->second.changed, info.st_mtim))
+    {
+        names = kept->second.names;
+        return true;
+    }
+    if (!ReadListing(directory, names))
+    {
+        return false;
+    }
+    if (info.st_mtim.tv_sec + SETTLED_SECONDS < std::time(nullptr))
+    {
+        Listing& listing = listings[directory];
+        listing.changed = info.st_mtim;
+        listing.inode = info.st_ino;
+        listing.names = names;
+    }
+    return true;
+}
+
+// The entry of a directory that names `component`: exact first, then without regard to case.
+bool FindEntry(const std::string& directory, const std::string& component, std::string& found)
+{
+    std::vector<std::string> names;
+    if (!ListFolder(directory.empty() ? "/" : directory, names))
+    {
+        return false;
+    }
+    std::vector<std::string> candidates;
+    for (const std::string& name : names)
+    {
         if (name == component)
         {
-            exact = true;
-            break;
+            found = component;
+            return true;
         }
         if (EqualIgnoringCase(name, component))
         {
             candidates.push_back(name);
         }
-    }
-    closedir(dir);
-    if (exact)
-    {
-        found = component;
-        return true;
     }
     if (candidates.empty())
     {
@@ -113,6 +175,27 @@ std::string ParentOf(const std::string& directory)
     return directory.substr(0, slash);
 }
 
+// The path as written when every component of it exists under that very name, which the listings
+// would find first anyway: one call instead of a listing per folder. A path that goes up a folder
+// takes the listings' way, which goes up by name where the system would follow a link.
+bool ExistsAsWritten(const std::string& base, const std::vector<std::string>& components, std::string& path)
+{
+    path = base;
+    for (const std::string& component : components)
+    {
+        if (component == "..")
+        {
+            return false;
+        }
+        if (component != ".")
+        {
+            path = Join(path, component);
+        }
+    }
+    struct stat info = {};
+    return stat(path.c_str(), &info) == 0;
+}
+
 } // namespace
 
 std::string ResolvePath(const std::string& path)
@@ -138,8 +221,14 @@ std::string ResolvePath(const std::string& path)
         resolved = CurrentDirectory();
     }
 
+    const std::vector<std::string> components = SplitComponents(start);
+    std::string asWritten;
+    if (ExistsAsWritten(resolved, components, asWritten))
+    {
+        return asWritten;
+    }
     bool matching = true;
-    for (const std::string& component : SplitComponents(start))
+    for (const std::string& component : components)
     {
         if (component == ".")
         {

@@ -31,6 +31,7 @@ constexpr float TOUCH_END_DISTANCE = 0.3f;
 
 // A ray of "no distance limit" is cut here (20 km), far beyond any level.
 constexpr float RAY_LENGTH_LIMIT = 1.0e6f;
+constexpr std::size_t RAY_CANDIDATE_CAPACITY = 256;
 
 // Bullet's split-impulse threshold is -0.04 m; 50 units to the metre.
 constexpr float SPLIT_IMPULSE_THRESHOLD = -2.0f;
@@ -294,6 +295,8 @@ SceneBullet::SceneBullet(NxScene& owner)
       liveWorld(&dispatcher, &liveBroadphase, &configuration)
 {
     liveWorld.setForceUpdateAllAabbs(false);
+    // The AI casts its probe rays every frame: room for the candidates of a crowded ray from the start.
+    rayCandidates.reserve(RAY_CANDIDATE_CAPACITY);
     // Moved boxes look for new pairs once a step, not at every move (the live boxes never need any).
     broadphase.m_deferedcollide = true;
     liveBroadphase.m_deferedcollide = true;

@@ -66,3 +66,24 @@ TEST(Spline, CollinearPointsStayOnTheirLineAndOnePointIsThatPoint)
 }
 
 } // namespace
+
+// A destroyed spline's storage serves a later one: the later spline has its own points and type.
+TEST(Spline, ASplineMadeAfterOthersWereDestroyedHasItsOwnPoints)
+{
+    const V3d long_[4] = {{0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, {20.0f, 0.0f, 0.0f}, {30.0f, 0.0f, 0.0f}};
+    const V3d short_[2] = {{0.0f, 5.0f, 0.0f}, {0.0f, 5.0f, 8.0f}};
+    for (int round = 0; round < 12; ++round)
+    {
+        Spline* first = SplineCreate(4, SPLINE_CLOSED, long_);
+        ASSERT_TRUE(SplineDestroy(first));
+        Spline* second = SplineCreate(2, SPLINE_OPEN, short_);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(SplineGetNumControlPoints(second), 2);
+        EXPECT_EQ(second->type, SPLINE_OPEN);
+        V3d at;
+        ASSERT_NE(SplineFindPosition(second, SPLINE_PATH_SMOOTH, 1.0f, &at, nullptr), nullptr);
+        EXPECT_FLOAT_EQ(at.z, 8.0f);
+        EXPECT_TRUE(SplineDestroy(second));
+    }
+    EXPECT_FALSE(SplineDestroy(nullptr));
+}

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -68,3 +73,24 @@ TEST(PathResolver, AbsoluteNamesAndTheCurrentDirectoryWithABackslashAppended)
 }
 
 } // namespace
+
+// A folder left alone for a while has its names kept between look-ups; adding or removing a file
+// changes the folder, and the next look-up sees it.
+TEST(PathResolver, ASettledFolderIsSeenAfreshOnceAFileComesOrGoes)
+{
+    TempDirectory folder;
+    folder.Write("textures/Old.png", "x");
+    folder.Enter();
+    const std::string textures = folder.path + "/textures";
+    const struct timespec hourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, textures.c_str(), hourAgo, 0), 0);
+
+    EXPECT_EQ(files::ResolvePath("TEXTURES/old.png"), textures + "/Old.png");
+    EXPECT_FALSE(files::FileExists("textures/new.png"));
+
+    folder.Write("textures/New.PNG", "y");
+    EXPECT_EQ(files::ResolvePath("textures/new.png"), textures + "/New.PNG");
+    std::filesystem::remove(textures + "/Old.png");
+    EXPECT_FALSE(files::FileExists("textures/old.png"));
+    EXPECT_EQ(files::ResolvePath("textures/old.png"), textures + "/old.png");
+}
