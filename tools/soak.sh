@@ -15,7 +15,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 frames="${1:-100000}"
 which="${2:-both}"
-seed="${3:-}"
+seed="${3:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}"
 build="$(realpath -m "${SOAK_BUILD:-$root/build-soak}")"
 
 echo "Building the soak tests with both sanitizers in $build"
@@ -27,9 +27,7 @@ cmake --build "$build" --target game_soak_headless_test game_soak_drawing_test g
 # The environment the test registration gives every test, less the time limit.
 common=(env ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy VEXA_NO_MODAL=1 VEXA_SOAK_FRAMES="$frames"
     "LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0")
-if [ -n "$seed" ]; then
-    common+=(VEXA_SOAK_SEED="$seed")
-fi
+common+=(VEXA_SOAK_SEED="$seed")
 
 pids=()
 if [ "$which" = headless ] || [ "$which" = both ]; then

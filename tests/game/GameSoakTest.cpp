@@ -3,8 +3,9 @@
 // length, across level starts, resets, returns to the title and whole new runs of the program after
 // its quit screen. Nothing may crash, and the sanitizers of the checked build watch every frame.
 //
-// The run in CI is short; VEXA_SOAK_FRAMES=100000 gives the long one, and VEXA_SOAK_SEED replays the
-// input of a run that failed (it prints its seed).
+// The run in CI is short and plays one fixed input, so that it fails only for a fault;
+// VEXA_SOAK_FRAMES=100000 gives the long one, and VEXA_SOAK_SEED another input (tools/soak.sh picks one
+// at random) or the input of a run that failed (each run prints its seed).
 
 #include "ProgramRun.h"
 #include "game/Game.h"
@@ -23,7 +24,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 #include <map>
 #include <random>
 #include <string>
@@ -39,18 +39,24 @@ namespace
 constexpr long CI_FRAMES = SOAK_CI_FRAMES;
 // A run this long comes back to the title and starts the level more than once, whatever its seed.
 constexpr long LONG_RUN_FRAMES = 10000;
+// The input of the run in CI: it reaches play in the frames that run has, headless and drawing.
+constexpr long CI_SEED = 1;
 constexpr std::uint32_t ESC_SCAN_CODE = 1;
 // What a run of the program may leave behind for good: the sound device and SDL stay open for the
 // process, and a freed sound's handle is never given out again.
 constexpr std::size_t HEAP_GROWTH_PER_RUN = 16 * 1024;
 
+// The bytes the program holds, counted only by the sanitizers' allocator: glibc's own figures move
+// with its heap's tuning (where it puts a large block changes as the program runs), not only with
+// what the program keeps.
+bool CanCountHeap()
+{
+    return __sanitizer_get_current_allocated_bytes != nullptr;
+}
+
 std::size_t LiveHeapBytes()
 {
-    if (__sanitizer_get_current_allocated_bytes != nullptr)
-    {
-        return __sanitizer_get_current_allocated_bytes();
-    }
-    return mallinfo2().uordblks;
+    return CanCountHeap() ? __sanitizer_get_current_allocated_bytes() : 0;
 }
 
 long EnvironmentNumber(const char* name, const long fallback)
@@ -310,7 +316,7 @@ TEST_F(GameSoak, RandomInputAcrossResetsAndRestartsNeverBreaksTheGame)
     {
         GTEST_SKIP() << "a controller of this machine is attached";
     }
-    const auto seed = static_cast<std::uint32_t>(EnvironmentNumber("VEXA_SOAK_SEED", std::random_device()()));
+    const auto seed = static_cast<std::uint32_t>(EnvironmentNumber("VEXA_SOAK_SEED", CI_SEED));
     const long frames = EnvironmentNumber("VEXA_SOAK_FRAMES", CI_FRAMES);
     std::printf("soak: %ld frames, VEXA_SOAK_SEED=%u\n", frames, seed);
     RecordProperty("seed", std::to_string(seed));
@@ -363,7 +369,7 @@ TEST_F(GameSoak, RandomInputAcrossResetsAndRestartsNeverBreaksTheGame)
     // What the first run set up for the process stays; any later run gives back all but a little.
     // OpenGL's driver keeps what it compiled for the process, as much as the runs happened to draw,
     // so only a run without it shows the game's own heap.
-    for (std::size_t later = 2; !run.drewWithOpenGl && later < heapAtStart.size(); ++later)
+    for (std::size_t later = 2; CanCountHeap() && !run.drewWithOpenGl && later < heapAtStart.size(); ++later)
     {
         EXPECT_LE(heapAtStart[later], heapAtStart[1] + HEAP_GROWTH_PER_RUN * (later - 1))
             << "the heap grew from run 2 to run " << later + 1;
