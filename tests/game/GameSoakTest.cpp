@@ -45,6 +45,10 @@ constexpr std::uint32_t ESC_SCAN_CODE = 1;
 // What a run of the program may leave behind for good: the sound device and SDL stay open for the
 // process, and a freed sound's handle is never given out again.
 constexpr std::size_t HEAP_GROWTH_PER_RUN = 16 * 1024;
+// What the process keeps once, whichever run first needs it: a folder's listing is kept once the
+// folder has stood unchanged for a few seconds (the run's own log folder among them), and camera
+// splines keep their storage for the next moves.
+constexpr std::size_t HEAP_KEPT_ONCE = 64 * 1024;
 
 // The bytes the program holds, counted only by the sanitizers' allocator: glibc's own figures move
 // with its heap's tuning (where it puts a large block changes as the program runs), not only with
@@ -366,12 +370,12 @@ TEST_F(GameSoak, RandomInputAcrossResetsAndRestartsNeverBreaksTheGame)
         EXPECT_GT(run.entered[GAME_STATE_TITLE], 1);
         EXPECT_GT(run.entered[GAME_STATE_RELOAD] + run.entered[GAME_STATE_FIRST_LOAD], 1);
     }
-    // What the first run set up for the process stays; any later run gives back all but a little.
+    // What the first runs set up for the process stays; any later run gives back all but a little.
     // OpenGL's driver keeps what it compiled for the process, as much as the runs happened to draw,
     // so only a run without it shows the game's own heap.
     for (std::size_t later = 2; CanCountHeap() && !run.drewWithOpenGl && later < heapAtStart.size(); ++later)
     {
-        EXPECT_LE(heapAtStart[later], heapAtStart[1] + HEAP_GROWTH_PER_RUN * (later - 1))
+        EXPECT_LE(heapAtStart[later], heapAtStart[1] + HEAP_KEPT_ONCE + HEAP_GROWTH_PER_RUN * (later - 1))
             << "the heap grew from run 2 to run " << later + 1;
     }
 }
