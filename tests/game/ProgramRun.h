@@ -46,6 +46,8 @@ inline void ResetProgramState()
     engine_test::Reset();
     win::test::ResetWindows();
     win::test::DiscardMessages();
+    // Other tests' windows on the same display take the focus now and then.
+    win::test::SetFocusFromDisplay(false);
     ShellResetPlatformState();
     const char* argv[] = {"vexachain"};
     win::SetCommandLine(1, argv);

@@ -104,11 +104,17 @@ void TranslateWindowEvent(const SDL_WindowEvent& event, Window* window)
             Post(window, WM_SIZE, 1, MakeSize(0, 0));
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            Post(window, WM_ACTIVATE, 1, 0);
+            if (windowLayer.focusFromDisplay)
+            {
+                Post(window, WM_ACTIVATE, 1, 0);
+            }
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            windowLayer.keyHeld.fill(false);
-            Post(window, WM_ACTIVATE, 0, 0);
+            if (windowLayer.focusFromDisplay)
+            {
+                windowLayer.keyHeld.fill(false);
+                Post(window, WM_ACTIVATE, 0, 0);
+            }
             break;
         case SDL_WINDOWEVENT_CLOSE:
             Post(window, WM_CLOSE, 0, 0);

@@ -23,6 +23,10 @@ int PendingMessageCount();
 void DiscardMessages();
 // Destroys every window and forgets every class, as at program start.
 void ResetWindows();
+// Whether the display's focus changes reach the program (they do unless a test says otherwise): a
+// program whose window loses the focus waits for messages, so tests that run whole programs side by
+// side on one display keep every window as it was.
+void SetFocusFromDisplay(bool follow);
 } // namespace test
 
 } // namespace win

@@ -714,6 +714,11 @@ void ResetWindows()
     windowLayer.cursorCounter = 0;
 }
 
+void SetFocusFromDisplay(const bool follow)
+{
+    windowLayer.focusFromDisplay = follow;
+}
+
 } // namespace test
 
 } // namespace win

@@ -56,6 +56,8 @@ struct WindowLayer
     std::array<bool, 256> keyHeld{};
     int cursorCounter = 0;
     DropList* pendingDrop = nullptr;
+    // Whether the display's focus changes reach the program; tests that share one display turn it off.
+    bool focusFromDisplay = true;
 };
 
 // The one window layer of the program.

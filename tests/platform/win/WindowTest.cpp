@@ -192,6 +192,30 @@ TEST_F(WindowLayerTest, WindowEventsBecomeSizeActivateAndClose)
     EXPECT_EQ(messages[2].message, win::WM_CLOSE);
 }
 
+TEST_F(WindowLayerTest, FocusChangesCanBeKeptFromTheProgram)
+{
+    SDL_Event down = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LEFT, KMOD_NONE, 0);
+    SDL_PushEvent(&down);
+    TakeMessages();
+    win::test::SetFocusFromDisplay(false);
+    SDL_Event focusLost = {};
+    focusLost.type = SDL_WINDOWEVENT;
+    focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_Event gained = focusLost;
+    gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focusLost);
+    SDL_PushEvent(&gained);
+    const std::vector<win::MSG> kept = TakeMessages();
+    win::test::SetFocusFromDisplay(true);
+    EXPECT_TRUE(kept.empty());
+    EXPECT_NE(win::GetAsyncKeyState(win::VK_LEFT), 0) << "a held key stays held";
+
+    SDL_PushEvent(&focusLost);
+    const std::vector<win::MSG> passed = TakeMessages();
+    ASSERT_EQ(passed.size(), 1u);
+    EXPECT_EQ(passed[0].message, win::WM_ACTIVATE);
+}
+
 TEST_F(WindowLayerTest, SdlMouseEventsBecomeMouseMessagesAtTheirPoint)
 {
     SDL_Event motion = {};
