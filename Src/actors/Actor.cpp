@@ -144,6 +144,16 @@ V3d Actor::GetForward() const
     return matrix->at;
 }
 
+V3d Actor::GetControllerPosition() const
+{
+    if (controller == nullptr)
+    {
+        return GetPosition();
+    }
+    const PhysicsVec3 position = controller->GetPosition();
+    return V3d{position.x, position.y, position.z};
+}
+
 void Actor::PlaceAt(const float x, const float y, const float z)
 {
     if (frame == nullptr || matrix == nullptr)

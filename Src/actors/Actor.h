@@ -119,6 +119,9 @@ struct Actor
     // The live placement; an actor without a model stands at the origin facing +z.
     V3d GetPosition() const;
     V3d GetForward() const;
+    // Where the controller stands, which runs ahead of the frame from a move until the next sync;
+    // without a controller, the frame's position.
+    V3d GetControllerPosition() const;
     float GetArmLength() const { return armLength; }
     ActorAttribute GetStrongAttribute() const { return strongAttribute; }
     ActorAttribute GetWeakAttribute() const { return weakAttribute; }

@@ -271,6 +271,13 @@ bool Behaviour::SteerTo(const V3d& target, const float dt, Actor* bot)
 
     const float pace = bot->botState == RECRUITED ? RECRUITED_PACE : 1.0f;
     float turn = angle * bot->turnRate * pace * dt;
+    // Never past the target. At a recruit's pace a frame longer than a sixtieth of a second would
+    // turn it by more than the angle, the miss would grow from frame to frame, and the recruit would
+    // spin on the spot instead of running to the chain.
+    if (turn > angle)
+    {
+        turn = angle;
+    }
     if (side < 0.0f)
     {
         turn = -turn;

@@ -195,6 +195,9 @@ private:
 
     // Set once start-up has started the engine, which the game then stops when it goes.
     bool engineStarted = false;
+    // Where each actor's controller stood when the separation began; kept between frames so that
+    // the rule allocates nothing once the level's actors have fitted.
+    std::vector<V3d> separationStarts;
 };
 
 // The one game, set by the shell when it makes it and cleared when it goes. The collision reports

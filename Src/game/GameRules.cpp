@@ -50,6 +50,15 @@ bool CanBePickedUp(const Actor& actor)
 void Game::SeparateActors()
 {
     const std::size_t count = actors.size();
+    // The overlaps are judged on the frames, but each push starts from where the controller stood
+    // when the rule began: a move made since the frames were last brought to the controllers (the
+    // leader's in this frame, the AI's in the last) is kept. Pushed from the frames, two walkers that
+    // a push leaves a rounding short of touching would lose every later step and stand frozen.
+    separationStarts.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        separationStarts[i] = actors[i]->GetControllerPosition();
+    }
     for (std::size_t i = 0; i < count; ++i)
     {
         Actor& a = *actors[i];
@@ -83,8 +92,10 @@ void Game::SeparateActors()
             }
             const float pushA = SeparationShare(a, b) * overlap;
             const float pushB = SeparationShare(b, a) * overlap;
-            a.MoveTo(pa.x - pushA * nx, pa.y, pa.z - pushA * nz);
-            b.MoveTo(pb.x + pushB * nx, pb.y, pb.z + pushB * nz);
+            const V3d& fromA = separationStarts[i];
+            const V3d& fromB = separationStarts[j];
+            a.MoveTo(fromA.x - pushA * nx, pa.y, fromA.z - pushA * nz);
+            b.MoveTo(fromB.x + pushB * nx, pb.y, fromB.z + pushB * nz);
         }
     }
 }

@@ -70,6 +70,32 @@ TEST(SteerTo, TurnsTowardTheTargetByAngleRateAndTimeAndMovesByTheSpeed)
     }
 }
 
+TEST(SteerTo, ASlowFrameTurnsABotOntoItsTargetAndNoFurther)
+{
+    const struct
+    {
+        const char* name;
+        V3d target;
+        int state;
+        float dt;
+        float expectedTurn;
+    } cases[] = {
+        {"recruited, to the left, at 20 frames a second", {-100, 0, 0}, RECRUITED, 0.05f, -90.0f},
+        {"recruited, ahead and a little right, at 30", {10, 0, 100}, RECRUITED, 1.0f / 30.0f, 5.710593f},
+        {"patrolling, behind and to the right, in half a second", {10, 0, -100}, PATROL, 0.5f, 174.28941f},
+        {"patrolling, to the right, at 20 frames a second", {100, 0, 0}, PATROL, 0.05f, 22.5f},
+    };
+    for (const auto& c : cases)
+    {
+        AIWorld rig;
+        rig.ai.avoidanceSwitch = 0;
+        Actor* bot = rig.MakeActor(2, V3d{}, 10.0f);
+        bot->botState = c.state;
+        EXPECT_TRUE(rig.ai.SteerTo(c.target, c.dt, bot)) << c.name;
+        EXPECT_NEAR(AIWorld::Heading(*bot), c.expectedTurn, 1e-3f) << c.name;
+    }
+}
+
 TEST_F(Steering, AnEscortTurnsAndDrivesTheChainItLeads)
 {
     Actor* bot = MakeActor(ACTOR_KIND_ARRESTER, V3d{});

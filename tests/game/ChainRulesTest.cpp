@@ -100,6 +100,26 @@ TEST(SeparateActors, OverlappingActorsGiveWayByTheirSharesOfTheOverlap)
     }
 }
 
+TEST(SeparateActors, AMoveMadeSinceTheLastSyncIsKeptSoWalkersLeftARoundingShortOfTouchingWalkOn)
+{
+    Rules rules;
+    // Frames a rounding short of touching, as a push by halves can leave two walkers: the overlap is
+    // too small to move either of them.
+    const float bx = std::nextafter(120.0f, 0.0f);
+    Actor* a = rules.AddActor(1, Rules::At(100.0f, 50.0f));
+    Actor* b = rules.AddActor(1, Rules::At(bx, 50.0f));
+    // Each has walked a step since the last sync, as the AI moves its bots after it.
+    a->MoveTo(100.0f, 45.0f, 20.0f);
+    b->MoveTo(bx, 45.0f, 90.0f);
+    rules.game->SeparateActors();
+    EXPECT_NEAR(game_test::ControllerPosition(*a).z, 20.0f, 1e-3f);
+    EXPECT_NEAR(game_test::ControllerPosition(*b).z, 90.0f, 1e-3f);
+    a->SyncToController();
+    b->SyncToController();
+    EXPECT_NEAR(a->GetPosition().z, 20.0f, 1e-3f);
+    EXPECT_NEAR(b->GetPosition().z, 90.0f, 1e-3f);
+}
+
 TEST(SeparateActors, ActorsOnOneSpotPartAlongXWithoutANaN)
 {
     Rules rules;

@@ -5,6 +5,7 @@
 #include "actors/Chain.h"
 #include "actors/ChainLink.h"
 #include "hud/Hud.h"
+#include "hud/HudImages.h"
 #include "platform/engine/DrawTrace.h"
 #include "platform/engine/Engine.h"
 
@@ -27,96 +28,7 @@ constexpr int WIDTH = DRAWING_WIDTH;
 constexpr int HEIGHT = DRAWING_HEIGHT;
 const RGBA kClear{64, 64, 64, 0};
 
-using Pixels = std::vector<std::uint8_t>;
-
-struct ImageDeleter
-{
-    void operator()(Image* image) const { ImageDestroy(image); }
-};
-using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
-
-ImagePtr LoadHudImage(const std::string& name)
-{
-    return ImagePtr(PngImageRead((std::string(GAME_DATA_DIR) + "/textures/" + name + ".png").c_str()));
-}
-
-RGBA PixelAt(const Pixels& frame, const int x, const int y)
-{
-    const std::size_t i = (static_cast<std::size_t>(y) * WIDTH + static_cast<std::size_t>(x)) * 4u;
-    return RGBA{frame[i], frame[i + 1], frame[i + 2], 255};
-}
-
-RGBA TexelAt(const Image& image, const int x, const int y)
-{
-    const std::size_t i = (static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)) * 4u;
-    return RGBA{image.pixels[i], image.pixels[i + 1], image.pixels[i + 2], image.pixels[i + 3]};
-}
-
-// The texel tinted by the quad's colour and blended by its alpha over what lay beneath.
-bool ShowsTexel(const RGBA& seen, const RGBA& texel, const HudColour& tint, const RGBA& under)
-{
-    const float alpha = (texel.alpha / 255.0f) * (tint.alpha / 255.0f);
-    const auto channel = [alpha](const int texelChannel, const int tintChannel, const int underChannel)
-    {
-        const float source = texelChannel * (tintChannel / 255.0f);
-        return source * alpha + underChannel * (1.0f - alpha);
-    };
-    const float expected[3] = {channel(texel.red, tint.red, under.red),
-                               channel(texel.green, tint.green, under.green),
-                               channel(texel.blue, tint.blue, under.blue)};
-    const int actual[3] = {seen.red, seen.green, seen.blue};
-    for (int c = 0; c < 3; ++c)
-    {
-        if (std::abs(expected[c] - static_cast<float>(actual[c])) > 8.0f)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
-// One element drawn at its image's own size: texel (tx, ty) lands on pixel (left + tx, top + ty).
-// Over another HUD element only the element's opaque texels can be judged.
-struct Placed
-{
-    const Image* image = nullptr;
-    int left = 0;
-    int top = 0;
-    HudColour tint = COLOUR_WHITE;
-    bool opaqueOnly = false;
-};
-
-struct Counts
-{
-    int judged = 0;
-    int wrong = 0;
-};
-
-// Over the texel rectangle [x0, x1) x [y0, y1).
-Counts Compare(const Pixels& drawn, const Pixels& under, const Placed& placed, const int x0, const int y0,
-               const int x1, const int y1)
-{
-    Counts counts;
-    for (int ty = y0; ty < y1; ++ty)
-    {
-        for (int tx = x0; tx < x1; ++tx)
-        {
-            const RGBA texel = TexelAt(*placed.image, tx, ty);
-            if (placed.opaqueOnly && texel.alpha != 255)
-            {
-                continue;
-            }
-            const int x = placed.left + tx;
-            const int y = placed.top + ty;
-            ++counts.judged;
-            if (!ShowsTexel(PixelAt(drawn, x, y), texel, placed.tint, PixelAt(under, x, y)))
-            {
-                ++counts.wrong;
-            }
-        }
-    }
-    return counts;
-}
+using namespace hud_test;
 
 // Nearly every judged pixel right (the image's edges filter a little), and enough of them judged.
 void ExpectShown(const Counts& counts, const int atLeast, const std::string& label)

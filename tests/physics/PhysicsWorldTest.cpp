@@ -5,6 +5,7 @@
 #include "physics/PhysicsUserData.h"
 #include "platform/physics/PhysicsTestHooks.h"
 #include "platform/win/Win32.h"
+#include "platform/win/Win32TestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,22 @@ TEST(PhysicsWorld, InitSetsUpTheSceneAsTheGameNeedsIt)
     {
         EXPECT_EQ(drawn, RunForSeed(before.wSecond));
     }
+}
+
+TEST(PhysicsWorld, EveryNewWorldSeedsTheRandomNumbersFromTheSecondsOfTheSystemTime)
+{
+    for (const int second : {0, 37, 59})
+    {
+        win::SYSTEMTIME fixed;
+        fixed.wYear = 2030;
+        fixed.wSecond = static_cast<win::WORD>(second);
+        win::test::SetSystemTime([fixed]() { return fixed; });
+        win::RandomSeed(12345);
+        const PhysicsWorld world;
+        const std::vector<int> drawn = RandomRun();
+        EXPECT_EQ(drawn, RunForSeed(static_cast<unsigned int>(second))) << second;
+    }
+    win::test::SetSystemTime(nullptr);
 }
 
 TEST(PhysicsWorld, StepsAndReportsItsSubsteps)

@@ -91,6 +91,7 @@ Camera* CameraShowRaster(Camera* camera, void* /*window*/, const std::uint32_t f
     {
         return nullptr;
     }
+    draw_test::RunShowHook(camera);
     // The context lives on the engine's window, which is the window the shell shows.
     GlRenderer::Get().Present(camera);
     return camera;

@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -19,6 +20,7 @@ struct TraceState
     DrawOperation failing = DRAW_NONE;
     // Off until a test starts a trace, so the game itself never records.
     bool recording = false;
+    std::function<void(const Camera*)> showHook;
 };
 
 TraceState& State()
@@ -179,6 +181,21 @@ bool SaveScreenshot(const Camera* camera, const char* path)
         return false;
     }
     return WritePng(path, pixels, width, height);
+}
+
+void SetShowHook(std::function<void(const Camera*)> hook)
+{
+    State().showHook = std::move(hook);
+}
+
+void RunShowHook(const Camera* camera)
+{
+    // A copy: the hook may clear itself.
+    const std::function<void(const Camera*)> hook = State().showHook;
+    if (hook)
+    {
+        hook(camera);
+    }
 }
 
 } // namespace draw_test

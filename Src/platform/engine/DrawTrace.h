@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // What the drawing calls did, for tests only (the game never includes this header): while a test has
@@ -71,4 +72,8 @@ std::size_t CachedMeshCount();
 bool ReadFrameBuffer(const Camera* camera, std::vector<std::uint8_t>* pixels, int* width, int* height);
 // The same, written as a PNG file.
 bool SaveScreenshot(const Camera* camera, const char* path);
+// Runs with the camera just before its raster is shown (null: nothing runs), so a test can read back
+// the finished frame of a program that shows its own.
+void SetShowHook(std::function<void(const Camera*)> hook);
+void RunShowHook(const Camera* camera);
 } // namespace draw_test

@@ -21,6 +21,7 @@ namespace
 {
 
 std::function<DWORD()> testClock;
+std::function<SYSTEMTIME()> testSystemTime;
 unsigned int randomState = 1;
 std::string commandLine;
 int interactiveOverride = -1;
@@ -85,6 +86,11 @@ void GetSystemTime(SYSTEMTIME* time)
 {
     if (time == nullptr)
     {
+        return;
+    }
+    if (testSystemTime)
+    {
+        *time = testSystemTime();
         return;
     }
     const auto now = std::chrono::system_clock::now();
@@ -266,6 +272,11 @@ namespace test
 void SetClock(std::function<DWORD()> clock)
 {
     testClock = std::move(clock);
+}
+
+void SetSystemTime(std::function<SYSTEMTIME()> clock)
+{
+    testSystemTime = std::move(clock);
 }
 
 void SetInteractive(const int interactive)

@@ -7,10 +7,12 @@
 namespace win
 {
 
-// Hooks for tests: the clock, held keys, and dropped files.
+// Hooks for tests: the clocks, held keys, and dropped files.
 namespace test
 {
 void SetClock(std::function<DWORD()> clock);
+// What GetSystemTime reports (null: the real time), so that whatever seeds from it seeds the same.
+void SetSystemTime(std::function<SYSTEMTIME()> clock);
 void SetKeyHeld(int virtualKey, bool held);
 void SetInteractive(int interactive); // -1 automatic, 0 never modal, 1 modal
 HDROP MakeDrop(const char* const* paths, int count);

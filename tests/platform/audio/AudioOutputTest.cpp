@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
 namespace
@@ -24,21 +23,14 @@ void Sleep(int milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-// OpenAL Soft writes everything it plays, mixed to stereo, into the file its configuration names. The
-// configuration is read once per process, so the first test sets it up for all of them.
+// The configuration is read once per process, so the first test sets the recording up for all of them.
 const std::string& RecordingPath()
 {
     static const std::string path = []
     {
         char pattern[] = "/tmp/vexa-output-XXXXXX";
         const char* const made = mkdtemp(pattern);
-        const std::string directory = made != nullptr ? made : "/tmp";
-        const std::string config = directory + "/alsoft.conf";
-        std::string recording = directory + "/out.wav";
-        std::ofstream(config) << "[general]\ndrivers = wave\n[wave]\nfile = " << recording << "\n";
-        setenv("ALSOFT_CONF", config.c_str(), 1);
-        setenv("ALSOFT_DRIVERS", "wave", 1);
-        return recording;
+        return testwaves::RecordOutputInto(made != nullptr ? made : "/tmp");
     }();
     return path;
 }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -81,6 +83,20 @@ inline bool ReadWave(const std::string& path, Recording& recording)
     const sf_count_t read = sf_readf_float(file, recording.samples.data(), info.frames);
     sf_close(file);
     return read == info.frames;
+}
+
+// OpenAL Soft writes everything it plays, mixed to stereo, into the wave file its configuration names.
+// It reads the configuration once per process, so the first device opened after this records into
+// that file for the rest of the process's life; closing the device finishes the file. Answers the
+// file's path, in the given folder.
+inline std::string RecordOutputInto(const std::string& directory)
+{
+    const std::string config = directory + "/alsoft.conf";
+    std::string recording = directory + "/out.wav";
+    std::ofstream(config) << "[general]\ndrivers = wave\n[wave]\nfile = " << recording << "\n";
+    setenv("ALSOFT_CONF", config.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    return recording;
 }
 
 } // namespace testwaves

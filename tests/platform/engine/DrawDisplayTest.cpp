@@ -360,6 +360,19 @@ Geometry* MakeFloor(const int cells, const float extent, const float y)
     return floor;
 }
 
+TEST_F(DrawDisplayTest, TheShowHookReadsTheFinishedFrameBeforeItIsShown)
+{
+    Clear(RGBA{200, 40, 90, 255});
+    EXPECT_EQ(CameraBeginUpdate(camera), camera);
+    CameraEndUpdate(camera);
+    draw_test::SetShowHook([this](const Camera* seen)
+                           { Capture(seen == camera ? "show_hook" : "wrong_camera"); });
+    CameraShowRaster(camera, window, 0);
+    draw_test::SetShowHook(nullptr);
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(WIDTH) * HEIGHT * 4);
+    EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT / 2), 200, 40, 90, 2));
+}
+
 TEST_F(DrawDisplayTest, WideWorldFloorIsDrawnToEveryEdgeOfTheView)
 {
     DrawLitWorld(MakeFloor(100, 4000.0f, -100.0f), "wide_floor");

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -209,6 +210,20 @@ TEST_F(DrawTraceTest, DestroyingTheCameraInUpdateEndsItsUpdate)
     EXPECT_FALSE(Im2DRenderPrimitive(PRIMITIVE_LINE_LIST, line, 2));
     ASSERT_EQ(CameraBeginUpdate(camera), camera);
     EXPECT_EQ(CameraEndUpdate(camera), camera);
+}
+
+TEST_F(DrawTraceTest, TheShowHookRunsBeforeEveryShowThatIsAcceptedAndNoneThatIsRefused)
+{
+    std::vector<const Camera*> shown;
+    draw_test::SetShowHook([&shown](const Camera* seen) { shown.push_back(seen); });
+    EXPECT_EQ(CameraShowRaster(camera, nullptr, 0), camera);
+    draw_test::FailOperation(DRAW_CAMERA_SHOW_RASTER);
+    EXPECT_EQ(CameraShowRaster(camera, nullptr, 0), nullptr);
+    draw_test::FailOperation(DRAW_NONE);
+    EXPECT_EQ(CameraShowRaster(nullptr, nullptr, 0), nullptr);
+    draw_test::SetShowHook(nullptr);
+    EXPECT_EQ(CameraShowRaster(camera, nullptr, 0), camera);
+    EXPECT_EQ(shown, (std::vector<const Camera*>{camera}));
 }
 
 TEST_F(DrawTraceTest, FailedBeginDrawsNothingButTheRasterIsStillShown)

@@ -46,6 +46,26 @@ TEST(Clock, TimeGetTimeFollowsTheTestClockAndWrapsAsUnsigned)
     EXPECT_GE(caps.wPeriodMin, 1u);
 }
 
+TEST(Clock, GetSystemTimeReportsTheTestSystemTimeUntilTheHookIsCleared)
+{
+    win::SYSTEMTIME fixed;
+    fixed.wYear = 2031;
+    fixed.wSecond = 37;
+    fixed.wMilliseconds = 5;
+    win::test::SetSystemTime([fixed]() { return fixed; });
+    win::SYSTEMTIME reported;
+    win::GetSystemTime(&reported);
+    EXPECT_EQ(reported.wYear, 2031);
+    EXPECT_EQ(reported.wSecond, 37);
+    EXPECT_EQ(reported.wMilliseconds, 5);
+    win::GetSystemTime(nullptr);
+
+    win::test::SetSystemTime(nullptr);
+    win::GetSystemTime(&reported);
+    EXPECT_GE(reported.wYear, 2024);
+    EXPECT_LT(reported.wYear, 2031);
+}
+
 TEST(Files, CurrentDirectoryAnswersAsWindowsDoesForAShortBuffer)
 {
     win::test::SetCurrentDirectoryText("/games/vexa");
