@@ -86,6 +86,7 @@ protected:
     // Runs the program with the script playing it; answers the program's exit code.
     int Play(std::function<void()> body)
     {
+        ending = false;
         script.Start(std::move(body));
         const int exitCode = RunProgram();
         script.Finish();
@@ -277,9 +278,12 @@ protected:
         ++frame;
         frameRealSeconds.push_back(RealSeconds());
         script.RunTurn();
-        if (script.HasScriptEnded() || frame > FRAME_LIMIT)
+        if (!ending && (script.HasScriptEnded() || frame > FRAME_LIMIT))
         {
-            // A script that ended, or a run gone on too long, ends the program.
+            ending = true;
+            // A script that ended, or a run gone on too long, ends the program, once the sound
+            // device's mixer, which runs late on a loaded machine, has recorded the last sounds.
+            AwaitRealSeconds(RECORDING_TAIL_SECONDS);
             PostKey(1, false, win::VK_ESCAPE);
         }
         inTurn = false;
@@ -311,6 +315,7 @@ protected:
     static constexpr win::WORD SEED_SECOND = 17;
     static constexpr float STEER_DEAD_BAND = 12.0f;
     static constexpr int FRAME_LIMIT = 20000;
+    static constexpr double RECORDING_TAIL_SECONDS = 1.0;
     static PlaySession* session;
 
     TempDirectory folder;
@@ -324,6 +329,8 @@ protected:
     std::chrono::steady_clock::time_point started;
     std::thread::id gameThread;
     bool inTurn = false;
+    // Set once the end of the program is posted.
+    bool ending = false;
     std::vector<int> heldKeys;
     std::vector<std::function<void()>> watchers;
     bool captureWanted = false;
