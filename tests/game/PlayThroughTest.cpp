@@ -432,18 +432,24 @@ protected:
         return heard.Load(recordingPath) ? heard.Level(InRecording(from), InRecording(to)) : 0.0;
     }
 
-    // Start from the title with the tour cut short by Space, and wait for play.
-    void StartPlayWithoutTheTour()
+    // Space a few frames into the tour, at frames of a tenth of a second.
+    void CutTheTourShort()
     {
-        PressEnter();
-        ASSERT_TRUE(WaitFor("play", 1.0f, []() { return theGame->state == GAME_STATE_PLAYING; }));
-        const std::uint32_t played = frameMilliseconds;
         frameMilliseconds = 100;
         Frames(3);
         PostKey(57, false, win::VK_SPACE);
         Hold(win::VK_SPACE, true);
         NextFrame();
         Hold(win::VK_SPACE, false);
+    }
+
+    // Start from the title with the tour cut short by Space, and wait for play.
+    void StartPlayWithoutTheTour()
+    {
+        PressEnter();
+        ASSERT_TRUE(WaitFor("play", 1.0f, []() { return theGame->state == GAME_STATE_PLAYING; }));
+        const std::uint32_t played = frameMilliseconds;
+        CutTheTourShort();
         ASSERT_TRUE(WaitFor("the end of the tour", 6.0f, []() { return theGame->playStarted != 0; }));
         frameMilliseconds = played;
     }
@@ -613,12 +619,7 @@ TEST_F(PlayThrough, TheMenusTheTourThePauseMenuAndASecondGameEndOnTheQuitScreen)
             ASSERT_TRUE(
                 WaitFor("the second game", 1.0f, []() { return theGame->state == GAME_STATE_PLAYING; }));
             EXPECT_EQ(theGame->captionsOn, 1u);
-            frameMilliseconds = 100;
-            Frames(3);
-            PostKey(57, false, win::VK_SPACE);
-            Hold(win::VK_SPACE, true);
-            NextFrame();
-            Hold(win::VK_SPACE, false);
+            CutTheTourShort();
             EXPECT_EQ(theGame->captionsOn, 0u);
             const double skipped = gameSeconds;
             Frames(5);
