@@ -211,13 +211,22 @@ protected:
         return V3d{};
     }
 
+    // What a play-through saw happen to the chains.
+    struct ChainEvents
+    {
+        std::set<int> kinds;
+        std::set<int> pursuerStates;
+        int breaks = 0;
+        int arrests = 0;
+        int cuts = 0;
+    };
+
     // Counts, frame by frame, the groups that have held the chain's hand, the pursuers' states, the
     // links broken and the arrests and cuts, each with the sound it is to make.
-    void WatchTheChain(std::set<int>& kinds, std::set<int>& pursuerStates, int& breaks, int& arrests,
-                       int& cuts)
+    void WatchTheChain(ChainEvents& seen)
     {
         watchers.push_back(
-            [this, &kinds, &pursuerStates, &breaks, &arrests, &cuts]()
+            [this, &seen]()
             {
                 if (theGame == nullptr || theGame->state != GAME_STATE_PLAYING ||
                     theGame->playerChain == nullptr)
@@ -233,17 +242,17 @@ protected:
                 const std::size_t aiChains = theGame->ai.chains.size();
                 for (const Actor* member : theGame->playerChain->actors)
                 {
-                    kinds.insert(member->kind);
+                    seen.kinds.insert(member->kind);
                 }
                 if (watchedChain != 0 && chain < watchedChain)
                 {
                     if (aiChains > watchedAiChains)
                     {
-                        ++arrests;
+                        ++seen.arrests;
                     }
                     else
                     {
-                        ++breaks;
+                        ++seen.breaks;
                         sounds.push_back(
                             ExpectedSound{"a link break", "linkbreak.wav", from, watchedRealTime, false});
                     }
@@ -255,7 +264,7 @@ protected:
                         watchedStates.count(actor) != 0 ? watchedStates[actor] : actor->botState;
                     if (actor->kind == ACTOR_KIND_ARRESTER)
                     {
-                        pursuerStates.insert(actor->botState);
+                        seen.pursuerStates.insert(actor->botState);
                     }
                     if (actor->botState == RECRUITED && before != RECRUITED && actor->ledChain == nullptr)
                     {
@@ -267,7 +276,7 @@ protected:
                 }
                 if (cut)
                 {
-                    ++cuts;
+                    ++seen.cuts;
                     sounds.push_back(ExpectedSound{"a cut", "chaincut.wav", from, watchedRealTime, false});
                 }
                 watchedChain = chain;
@@ -784,12 +793,8 @@ TEST_F(PlayThrough, TheChainGathersEveryGroupLosesMembersToAPursuerIsCutFreeSnag
     float boostHeld = 1.0f;
     V3d stickWalk;
     V3d stickAway;
-    std::set<int> kindsGathered;
-    std::set<int> pursuerStates;
-    int breaks = 0;
-    int arrests = 0;
-    int cuts = 0;
-    WatchTheChain(kindsGathered, pursuerStates, breaks, arrests, cuts);
+    ChainEvents seen;
+    WatchTheChain(seen);
     const int exitCode = Play(
         [&]()
         {
@@ -831,7 +836,7 @@ TEST_F(PlayThrough, TheChainGathersEveryGroupLosesMembersToAPursuerIsCutFreeSnag
                                 [&]()
                                 {
                                     SteerToward(-1200.0f, 1900.0f, theGame->playerChain->boostEnergy > 0.0f);
-                                    return breaks > 0;
+                                    return seen.breaks > 0;
                                 }));
             Hold(win::VK_SHIFT, false);
 
@@ -841,7 +846,7 @@ TEST_F(PlayThrough, TheChainGathersEveryGroupLosesMembersToAPursuerIsCutFreeSnag
             }
             DriveTo("the pursuers' beat", -550.0f, 1700.0f, 40.0f, 10.0f);
             ReleaseArrows();
-            ASSERT_TRUE(WaitFor("an arrest", 30.0f, [&]() { return arrests > 0; }));
+            ASSERT_TRUE(WaitFor("an arrest", 30.0f, [&]() { return seen.arrests > 0; }));
             ASSERT_TRUE(WaitFor("an escort", 10.0f,
                                 []()
                                 {
@@ -854,10 +859,10 @@ TEST_F(PlayThrough, TheChainGathersEveryGroupLosesMembersToAPursuerIsCutFreeSnag
                                 [&]()
                                 {
                                     const Actor* escort = FindPursuer(ESCORT_CHAIN);
-                                    if (cuts > 0 || escort == nullptr || escort->ledChain == nullptr ||
+                                    if (seen.cuts > 0 || escort == nullptr || escort->ledChain == nullptr ||
                                         escort->ledChain->links.empty())
                                     {
-                                        return cuts > 0;
+                                        return seen.cuts > 0;
                                     }
                                     V3d grip;
                                     escort->ledChain->links.front()->GetControllerPosition(grip);
@@ -909,13 +914,13 @@ TEST_F(PlayThrough, TheChainGathersEveryGroupLosesMembersToAPursuerIsCutFreeSnag
     EXPECT_GT(Shown("pad_boost", boostBar, COLOUR_WHITE, 0, 0, 56), 0.97f);
     EXPECT_LT(Shown("pad_boost", boostBar, COLOUR_WHITE, 72, 0, 128), 0.5f);
 
-    EXPECT_EQ(kindsGathered, (std::set<int>{0, 1, 2, 3, 5, 6, 7})) << "every group but the pursuers'";
-    EXPECT_GE(breaks, 1);
-    EXPECT_GE(arrests, 1);
-    EXPECT_GE(cuts, 1);
+    EXPECT_EQ(seen.kinds, (std::set<int>{0, 1, 2, 3, 5, 6, 7})) << "every group but the pursuers'";
+    EXPECT_GE(seen.breaks, 1);
+    EXPECT_GE(seen.arrests, 1);
+    EXPECT_GE(seen.cuts, 1);
     for (const int state : {PURSUIT, ARREST_CHAIN, ESCORT_CHAIN})
     {
-        EXPECT_EQ(pursuerStates.count(state), 1u) << "a pursuer in state " << state;
+        EXPECT_EQ(seen.pursuerStates.count(state), 1u) << "a pursuer in state " << state;
     }
     ExpectShown("helper", {"trolleymissionhelper", 128, 40});
     ExpectShown("complete", {"trolleymissioncomplete", 128, 104});
@@ -924,12 +929,8 @@ TEST_F(PlayThrough, TheChainGathersEveryGroupLosesMembersToAPursuerIsCutFreeSnag
 
 TEST_F(PlayThrough, TheRaceIsWonAndLostAndTheLevelEndsInAWinAndALoss)
 {
-    std::set<int> kindsGathered;
-    std::set<int> pursuerStates;
-    int breaks = 0;
-    int arrests = 0;
-    int cuts = 0;
-    WatchTheChain(kindsGathered, pursuerStates, breaks, arrests, cuts);
+    ChainEvents seen;
+    WatchTheChain(seen);
     GameState afterWin = GAME_STATE_PLAYING;
     GameState afterLoss = GAME_STATE_PLAYING;
     double endShownFor = 0.0;
@@ -1019,7 +1020,7 @@ TEST_F(PlayThrough, TheRaceIsWonAndLostAndTheLevelEndsInAWinAndALoss)
     EXPECT_NEAR(endShownFor, 5.0, 0.11);
     EXPECT_GE(doorShutBy, 0.0f);
     EXPECT_LT(doorShutBy, 1.0f);
-    EXPECT_EQ(kindsGathered.count(1), 1u) << "the joggers";
+    EXPECT_EQ(seen.kinds.count(1), 1u) << "the joggers";
 
     // The race's banners, left of the seconds that the race shows over them.
     const int beforeTheSeconds = 360;
